@@ -1,0 +1,17 @@
+// File access with the game's path conventions: "\" separates components and
+// each component is matched case-insensitively when it does not exist as spelt.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// Maps a game path to the host path. Existing components are found whatever
+// their case; a missing component keeps the spelling given.
+std::string ResolvePath(const char* path);
+
+// fopen on the resolved path.
+std::FILE* OpenFile(const char* path, const char* mode);
+
+}  // namespace platform

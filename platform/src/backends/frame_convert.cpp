@@ -1,0 +1,32 @@
+#include "backends/frame_convert.h"
+
+namespace platform {
+
+std::vector<uint8_t> FrameToRgb(const FrameView& frame) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(frame.width) * frame.height * 3);
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+        uint8_t* out = rgb.data() + static_cast<size_t>(y) * frame.width * 3;
+        for (int x = 0; x < frame.width; ++x) {
+            uint8_t r, g, b;
+            if (frame.bitsPerPixel == 8) {
+                const uint8_t* entry = frame.palette ? frame.palette + row[x] * 4 : nullptr;
+                r = entry ? entry[0] : row[x];
+                g = entry ? entry[1] : row[x];
+                b = entry ? entry[2] : row[x];
+            } else {
+                uint16_t p = static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8));
+                // Expand 5-6-5 so full intensity stays 255.
+                r = static_cast<uint8_t>(((p >> 11) & 0x1F) * 255 / 31);
+                g = static_cast<uint8_t>(((p >> 5) & 0x3F) * 255 / 63);
+                b = static_cast<uint8_t>((p & 0x1F) * 255 / 31);
+            }
+            out[3 * x] = r;
+            out[3 * x + 1] = g;
+            out[3 * x + 2] = b;
+        }
+    }
+    return rgb;
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// Converting a presented frame to 8-bit RGB, shared by the backends.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/backend.h"
+
+namespace platform {
+
+// width x height x 3 bytes, top row first.
+std::vector<uint8_t> FrameToRgb(const FrameView& frame);
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+// The headless backend: no window, a virtual clock that moves only when the
+// program waits, input from a script, frames captured to PNG on request and
+// message boxes written to standard error (answered OK).
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/headless/png_writer.h"
+#include "backends/headless/script.h"
+#include "core/backend.h"
+#include "core/events.h"
+#include "platform/testing.h"
+#include "windows/window_manager.h"
+
+namespace platform {
+namespace {
+
+std::atomic<uint32_t> g_virtualNow{0};
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend() {
+        if (const char* path = std::getenv("TIDEWAKE_SCRIPT"); path && *path) {
+            std::string error;
+            if (!LoadScript(path, events_, error)) {
+                std::fprintf(stderr, "headless: %s\n", error.c_str());
+                std::exit(2);
+            }
+        }
+        if (const char* dir = std::getenv("TIDEWAKE_CAPTURE_DIR"); dir && *dir) captureDir_ = dir;
+        if (const char* limit = std::getenv("TIDEWAKE_TIME_LIMIT_MS"); limit && *limit) {
+            timeLimit_ = static_cast<uint32_t>(std::strtoul(limit, nullptr, 10));
+        }
+    }
+
+    const char* Name() const override { return "headless"; }
+
+    void Present(const FrameView& frame) override {
+        ++frames_;
+        std::vector<std::string> captures;
+        {
+            std::lock_guard guard(lock_);
+            captures.swap(pendingCaptures_);
+        }
+        for (const std::string& name : captures) {
+            std::string path = (name.empty() || name[0] == '/' || captureDir_.empty()) ? name : captureDir_ + "/" + name;
+            if (!WritePng(path, frame)) std::fprintf(stderr, "headless: cannot write capture '%s'\n", path.c_str());
+        }
+        // A present waits for the display, as a real one does at 60 Hz.
+        framePhase_ = (framePhase_ + 1) % 3;
+        Advance(framePhase_ == 0 ? 16 : 17);
+    }
+
+    void PumpEvents() override {
+        uint32_t now = g_virtualNow.load();
+        for (;;) {
+            ScriptEvent event;
+            {
+                std::lock_guard guard(lock_);
+                if (events_.empty() || events_.front().time > now) break;
+                event = events_.front();
+                events_.pop_front();
+            }
+            Deliver(event);
+        }
+    }
+
+    void WaitForEvents(uint32_t timeoutMs) override {
+        uint32_t next = 0;
+        bool haveNext = false;
+        {
+            std::lock_guard guard(lock_);
+            if (!events_.empty()) {
+                next = events_.front().time;
+                haveNext = true;
+            }
+        }
+        uint32_t now = g_virtualNow.load();
+        if (haveNext) {
+            idleWaits_ = 0;
+            if (next > now) Advance(next - now);
+            return;
+        }
+        // Nothing scripted is left: only another thread can still post. Give
+        // it real time, then stop rather than hang a test run.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Advance(timeoutMs);
+        if (++idleWaits_ > 3000 && QueueEmpty()) {
+            std::fprintf(stderr, "headless: the program waits for input but the script has ended\n");
+            std::fflush(stderr);
+            ::_exit(3);
+        }
+    }
+
+    uint32_t NowMs() override { return g_virtualNow.load(); }
+
+    void SleepMs(uint32_t ms) override { Advance(ms); }
+
+    void ShowMessage(const char* title, const char* text) override {
+        std::fprintf(stderr, "MessageBox \"%s\": %s\n", title, text);
+        std::fflush(stderr);
+    }
+
+    void SetWindowVisible(bool) override {}
+
+private:
+    void Advance(uint32_t ms) {
+        uint32_t now = g_virtualNow.fetch_add(ms) + ms;
+        if (timeLimit_ && now >= timeLimit_) {
+            std::fprintf(stderr, "headless: virtual time limit of %u ms reached after %llu frames\n", timeLimit_,
+                         static_cast<unsigned long long>(frames_));
+            std::fflush(stderr);
+            ::_exit(124);
+        }
+    }
+
+    void Deliver(const ScriptEvent& event) {
+        switch (event.kind) {
+            case ScriptEvent::Kind::Key:
+                events::Key(event.code, event.code2, event.down);
+                break;
+            case ScriptEvent::Kind::MouseMove:
+                events::MouseMotion(event.x, event.y);
+                break;
+            case ScriptEvent::Kind::MouseButton:
+                events::MouseButton(event.code, event.down);
+                break;
+            case ScriptEvent::Kind::Text:
+                for (unsigned char c : event.text) events::Text(c);
+                break;
+            case ScriptEvent::Kind::Activate:
+                events::Activate(event.down);
+                break;
+            case ScriptEvent::Kind::Close:
+                events::CloseRequested();
+                break;
+            case ScriptEvent::Kind::Post:
+                events::PostToMain(event.message, event.wParam, event.lParam);
+                break;
+            case ScriptEvent::Kind::Quit:
+                events::Quit(event.code);
+                break;
+            case ScriptEvent::Kind::Capture: {
+                std::lock_guard guard(lock_);
+                pendingCaptures_.push_back(event.text);
+                break;
+            }
+            case ScriptEvent::Kind::Exit:
+                std::fflush(nullptr);
+                ::_exit(event.code);
+        }
+    }
+
+    std::mutex lock_;
+    std::deque<ScriptEvent> events_;
+    std::vector<std::string> pendingCaptures_;
+    std::string captureDir_;
+    uint32_t timeLimit_ = 30u * 60u * 1000u;
+    uint64_t frames_ = 0;
+    int framePhase_ = 0;
+    int idleWaits_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+namespace testing {
+void SetClock(uint32_t ms) { g_virtualNow.store(ms); }
+void AdvanceClock(uint32_t ms) { g_virtualNow.fetch_add(ms); }
+}  // namespace testing
+
+}  // namespace platform

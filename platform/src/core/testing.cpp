@@ -1,0 +1,54 @@
+#include "platform/testing.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace platform::testing {
+namespace {
+
+struct Controls {
+    std::mutex lock;
+    std::set<std::string> armed;
+    Controls() {
+        if (const char* env = std::getenv("TIDEWAKE_FAIL")) {
+            std::stringstream list(env);
+            std::string step;
+            while (std::getline(list, step, ',')) {
+                if (!step.empty()) armed.insert(step);
+            }
+        }
+    }
+};
+
+Controls& Get() {
+    static Controls controls;
+    return controls;
+}
+
+}  // namespace
+
+void Arm(const std::string& step) {
+    std::lock_guard guard(Get().lock);
+    Get().armed.insert(step);
+}
+
+void Disarm(const std::string& step) {
+    std::lock_guard guard(Get().lock);
+    Get().armed.erase(step);
+}
+
+void DisarmAll() {
+    std::lock_guard guard(Get().lock);
+    Get().armed.clear();
+}
+
+bool Armed(const std::string& step) {
+    std::lock_guard guard(Get().lock);
+    return Get().armed.count(step) != 0;
+}
+
+bool ArmedWithValue(const std::string& name, const std::string& value) { return Armed(name + "=" + value); }
+
+}  // namespace platform::testing

@@ -1,0 +1,379 @@
+// Direct3D 3: the device list, z-buffer formats, devices, viewports and
+// textures. Drawing goes to the software rasteriser.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "d3d/device_draw.h"
+#include "ddraw/surface_internal.h"
+#include "platform/testing.h"
+
+using platform::testing::Armed;
+
+// The 3D side of a texture surface.
+struct TextureData {
+    IDirect3DTexture2* iface = nullptr;
+    D3DTEXTUREHANDLE handle = 0;
+};
+
+const GUID IID_IDirect3D3 = {0xBB223240, 0xE72B, 0x11D0, {0xA9, 0xB4, 0x00, 0xAA, 0x00, 0xC0, 0x99, 0x3E}};
+const GUID IID_IDirect3DTexture2 = {0x93281502, 0x8CF8, 0x11D0, {0x89, 0xAB, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
+const GUID IID_IDirect3DHALDevice = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}};
+const GUID IID_IDirect3DRGBDevice = {0xA4665C60, 0x2673, 0x11CF, {0xA3, 0x1A, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
+
+namespace platform {
+namespace {
+
+constexpr DWORD DDBD_16 = 0x00000400;
+constexpr DWORD DDBD_24 = 0x00000200;
+constexpr DWORD DDBD_32 = 0x00000100;
+
+D3DDEVICEDESC DeviceDescription(bool zBufferless) {
+    D3DDEVICEDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = D3DDD_COLORMODEL | D3DDD_DEVCAPS | D3DDD_TRICAPS;
+    desc.dwColorModel = 2;  // RGB
+    desc.bClipping = TRUE;
+    D3DPRIMCAPS caps{};
+    caps.dwSize = sizeof caps;
+    caps.dwRasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_SUBPIXEL |
+                        (zBufferless ? D3DPRASTERCAPS_ZBUFFERLESSHSR : 0);
+    caps.dwZCmpCaps = 0xFF;
+    DWORD blend = D3DPBLENDCAPS_ZERO | D3DPBLENDCAPS_ONE | D3DPBLENDCAPS_SRCCOLOR | D3DPBLENDCAPS_INVSRCCOLOR |
+                  D3DPBLENDCAPS_SRCALPHA | D3DPBLENDCAPS_INVSRCALPHA | D3DPBLENDCAPS_DESTCOLOR |
+                  D3DPBLENDCAPS_INVDESTCOLOR;
+    caps.dwSrcBlendCaps = blend;
+    caps.dwDestBlendCaps = blend;
+    caps.dwAlphaCmpCaps = 0xFF;
+    caps.dwShadeCaps = D3DPSHADECAPS_COLORFLATRGB | D3DPSHADECAPS_COLORGOURAUDRGB |
+                       D3DPSHADECAPS_SPECULARGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND;
+    caps.dwTextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_TRANSPARENCY;
+    caps.dwTextureFilterCaps = 0x3;
+    caps.dwTextureBlendCaps = 0xFF;
+    caps.dwTextureAddressCaps = 0x7;
+    desc.dpcLineCaps = caps;
+    desc.dpcTriCaps = caps;
+    desc.dwDeviceRenderBitDepth = DDBD_16;
+    desc.dwDeviceZBufferBitDepth = DDBD_16 | DDBD_24 | DDBD_32;
+    desc.dwMaxVertexCount = 65535;
+    desc.dwMinTextureWidth = desc.dwMinTextureHeight = 1;
+    desc.dwMaxTextureWidth = desc.dwMaxTextureHeight = 1024;
+    return desc;
+}
+
+bool KnownDevice(const GUID& guid) { return guid == IID_IDirect3DHALDevice || guid == IID_IDirect3DRGBDevice; }
+
+// Texture handles, shared by every device as on the hardware of the time.
+std::mutex g_handleLock;
+std::map<D3DTEXTUREHANDLE, IDirectDrawSurface4*> g_handles;
+D3DTEXTUREHANDLE g_nextHandle = 1;
+
+}  // namespace
+
+HRESULT CreateDirect3D(IDirectDraw4* ddraw, LPVOID* out) {
+    if (Armed("d3d.query")) return E_NOINTERFACE;
+    auto* d3d = new IDirect3D3();
+    ddraw->AddRef();
+    d3d->ddraw = ddraw;
+    *out = d3d;
+    return D3D_OK;
+}
+
+void DestroyTextureData(IDirectDrawSurface4* surface) {
+    if (!surface->texture) return;
+    {
+        std::lock_guard guard(g_handleLock);
+        if (surface->texture->handle) g_handles.erase(surface->texture->handle);
+    }
+    delete surface->texture->iface;
+    delete surface->texture;
+    surface->texture = nullptr;
+}
+
+HRESULT QueryTexture(IDirectDrawSurface4* surface, LPVOID* out) {
+    if (!(surface->desc.ddsCaps.dwCaps & DDSCAPS_TEXTURE)) return E_NOINTERFACE;
+    if (!surface->texture) surface->texture = new TextureData();
+    // The texture interface shares the surface's lifetime, as a COM aggregate would.
+    if (!surface->texture->iface) {
+        surface->texture->iface = new IDirect3DTexture2();
+        surface->texture->iface->surface = surface;
+    }
+    surface->AddRef();
+    *out = surface->texture->iface;
+    return D3D_OK;
+}
+
+IDirectDrawSurface4* SurfaceFromHandle(D3DTEXTUREHANDLE handle) {
+    std::lock_guard guard(g_handleLock);
+    auto it = g_handles.find(handle);
+    return it == g_handles.end() ? nullptr : it->second;
+}
+
+}  // namespace platform
+
+// ---- IDirect3D3 -------------------------------------------------------------
+
+IDirect3D3::~IDirect3D3() {
+    if (ddraw) ddraw->Release();
+}
+
+HRESULT IDirect3D3::QueryInterface(REFIID iid, LPVOID* out) {
+    if (!out) return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (iid == IID_IDirect3D3) {
+        AddRef();
+        *out = this;
+        return D3D_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+HRESULT IDirect3D3::EnumDevices(LPD3DENUMDEVICESCALLBACK callback, LPVOID context) {
+    if (!callback) return DDERR_INVALIDPARAMS;
+    D3DDEVICEDESC hw = platform::DeviceDescription(false);
+    D3DDEVICEDESC none{};
+    none.dwSize = sizeof none;
+    GUID hal = IID_IDirect3DHALDevice;
+    char halName[] = "Tidewake 3D device";
+    char halText[] = "Tidewake accelerated 3D device";
+    if (callback(&hal, halText, halName, &hw, &none, context) == D3DENUMRET_CANCEL) return D3D_OK;
+    GUID rgb = IID_IDirect3DRGBDevice;
+    char rgbName[] = "RGB Emulation";
+    char rgbText[] = "Software RGB emulation";
+    callback(&rgb, rgbText, rgbName, &none, &hw, context);
+    return D3D_OK;
+}
+
+HRESULT IDirect3D3::FindDevice(D3DFINDDEVICESEARCH* search, D3DFINDDEVICERESULT* result) {
+    if (!search || !result) return DDERR_INVALIDPARAMS;
+    if (Armed("d3d.finddevice") || !(search->dwFlags & D3DFDS_GUID) || !platform::KnownDevice(search->guid)) {
+        return DDERR_NOTFOUND;
+    }
+    DWORD size = result->dwSize;
+    std::memset(result, 0, sizeof *result);
+    result->dwSize = size;
+    result->guid = search->guid;
+    D3DDEVICEDESC desc = platform::DeviceDescription(Armed("d3d.zbufferless"));
+    result->ddHwDesc.dwSize = sizeof(D3DDEVICEDESC);
+    result->ddSwDesc.dwSize = sizeof(D3DDEVICEDESC);
+    if (search->guid == IID_IDirect3DHALDevice) result->ddHwDesc = desc;
+    else result->ddSwDesc = desc;
+    return D3D_OK;
+}
+
+HRESULT IDirect3D3::EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) {
+    if (!callback) return DDERR_INVALIDPARAMS;
+    if (!platform::KnownDevice(device)) return DDERR_NOTFOUND;
+    if (Armed("d3d.nozbuffer")) return D3D_OK;
+    std::vector<DDPIXELFORMAT> formats = {platform::DepthFormat(24, 0), platform::DepthFormat(32, 8)};
+    if (!Armed("d3d.nozbuffer16")) formats.insert(formats.begin() + 1, platform::DepthFormat(16, 0));
+    for (DDPIXELFORMAT& format : formats) {
+        if (callback(&format, context) == D3DENUMRET_CANCEL) break;
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3D3::CreateDevice(REFIID device, IDirectDrawSurface4* target, IDirect3DDevice3** out, void* outer) {
+    if (!out || !target || outer) return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (!platform::KnownDevice(device)) return DDERR_NOTFOUND;
+    if (Armed("d3d.createdevice")) return D3DERR_INITFAILED;
+    if (!(target->desc.ddsCaps.dwCaps & DDSCAPS_3DDEVICE) || target->desc.ddpfPixelFormat.dwRGBBitCount != 16) {
+        return D3DERR_INVALID_DEVICE;
+    }
+    auto* created = new IDirect3DDevice3();
+    AddRef();
+    created->d3d = this;
+    target->AddRef();
+    created->target = target;
+    created->guid = device;
+    platform::ResetRenderStates(*created);
+    *out = created;
+    return D3D_OK;
+}
+
+HRESULT IDirect3D3::CreateViewport(IDirect3DViewport3** out, void* outer) {
+    if (!out || outer) return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (Armed("d3d.viewport")) return DDERR_GENERIC;
+    *out = new IDirect3DViewport3();
+    return D3D_OK;
+}
+
+// ---- IDirect3DDevice3 -------------------------------------------------------
+
+ULONG IDirect3DDevice3::Release() {
+    ULONG left = PlatformObject::Release();
+    return Armed("d3d.holdref") ? left + 1 : left;
+}
+
+IDirect3DDevice3::~IDirect3DDevice3() {
+    for (IDirect3DViewport3* viewport : viewports) {
+        viewport->device = nullptr;
+        viewport->Release();
+    }
+    if (texture) texture->Release();
+    if (target) target->Release();
+    if (d3d) d3d->Release();
+}
+
+HRESULT IDirect3DDevice3::QueryInterface(REFIID, LPVOID* out) {
+    if (out) *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT IDirect3DDevice3::GetCaps(D3DDEVICEDESC* hw, D3DDEVICEDESC* sw) {
+    D3DDEVICEDESC desc = platform::DeviceDescription(Armed("d3d.zbufferless"));
+    D3DDEVICEDESC none{};
+    none.dwSize = sizeof none;
+    bool hal = guid == IID_IDirect3DHALDevice;
+    if (hw) *hw = hal ? desc : none;
+    if (sw) *sw = hal ? none : desc;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::AddViewport(IDirect3DViewport3* viewport) {
+    if (!viewport || viewport->device) return DDERR_INVALIDPARAMS;
+    viewport->AddRef();
+    viewport->device = this;
+    viewports.push_back(viewport);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::DeleteViewport(IDirect3DViewport3* viewport) {
+    auto it = std::find(viewports.begin(), viewports.end(), viewport);
+    if (it == viewports.end()) return DDERR_INVALIDPARAMS;
+    viewports.erase(it);
+    if (current == viewport) current = nullptr;
+    viewport->device = nullptr;
+    viewport->Release();
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::SetCurrentViewport(IDirect3DViewport3* viewport) {
+    if (!viewport || viewport->device != this || !viewport->dataSet) return DDERR_INVALIDPARAMS;
+    current = viewport;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::GetRenderTarget(IDirectDrawSurface4** out) {
+    if (!out) return DDERR_INVALIDPARAMS;
+    target->AddRef();
+    *out = target;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::GetDirect3D(IDirect3D3** out) {
+    if (!out) return DDERR_INVALIDPARAMS;
+    d3d->AddRef();
+    *out = d3d;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) {
+    if (!callback) return DDERR_INVALIDPARAMS;
+    for (DDPIXELFORMAT format : platform::TextureFormats()) {
+        if (callback(&format, context) == D3DENUMRET_CANCEL) break;
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::BeginScene() {
+    if (inScene) return D3DERR_INBEGIN;
+    inScene = true;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::EndScene() {
+    if (!inScene) return D3DERR_NOTINBEGIN;
+    inScene = false;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    if (state == 0 || state >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
+    if (platform::testing::ArmedWithValue("d3d.renderstate", std::to_string(state))) return DDERR_GENERIC;
+    states[state] = value;
+    if (state == D3DRENDERSTATE_TEXTUREHANDLE) {
+        IDirect3DTexture2* chosen = nullptr;
+        if (IDirectDrawSurface4* surface = platform::SurfaceFromHandle(value)) chosen = surface->texture->iface;
+        if (chosen) chosen->AddRef();
+        if (texture) texture->Release();
+        texture = chosen;
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+    if (!value || state == 0 || state >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
+    *value = states[state];
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::SetTexture(DWORD stage, IDirect3DTexture2* newTexture) {
+    if (stage != 0) return DDERR_INVALIDPARAMS;
+    if (newTexture) newTexture->AddRef();
+    if (texture) texture->Release();
+    texture = newTexture;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice3::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD format, LPVOID vertices, DWORD count, DWORD) {
+    return platform::DrawVertices(*this, type, format, vertices, count, nullptr, 0);
+}
+
+HRESULT IDirect3DDevice3::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD format, LPVOID vertices,
+                                               DWORD vertexCount, WORD* indices, DWORD indexCount, DWORD) {
+    return platform::DrawVertices(*this, type, format, vertices, vertexCount, indices, indexCount);
+}
+
+// ---- IDirect3DViewport3 -----------------------------------------------------
+
+HRESULT IDirect3DViewport3::SetViewport2(D3DVIEWPORT2* viewport) {
+    if (!viewport || viewport->dwSize != sizeof(D3DVIEWPORT2)) return DDERR_INVALIDPARAMS;
+    if (!device) return D3DERR_VIEWPORTHASNODEVICE;
+    data = *viewport;
+    dataSet = true;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DViewport3::GetViewport2(D3DVIEWPORT2* viewport) {
+    if (!viewport || !dataSet) return DDERR_INVALIDPARAMS;
+    *viewport = data;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DViewport3::Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD) {
+    if (!device) return D3DERR_VIEWPORTHASNODEVICE;
+    if (count && !rects) return DDERR_INVALIDPARAMS;
+    return platform::ClearTarget(*device, count, rects, flags, color, z);
+}
+
+// ---- IDirect3DTexture2 ------------------------------------------------------
+
+HRESULT IDirect3DTexture2::GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE* handle) {
+    if (!device || !handle || !surface) return DDERR_INVALIDPARAMS;
+    std::lock_guard guard(platform::g_handleLock);
+    if (!surface->texture->handle) {
+        surface->texture->handle = platform::g_nextHandle++;
+        platform::g_handles[surface->texture->handle] = surface;
+    }
+    *handle = surface->texture->handle;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DTexture2::Load(IDirect3DTexture2* source) {
+    if (!source || !source->surface || !surface) return DDERR_INVALIDPARAMS;
+    IDirectDrawSurface4* from = source->surface;
+    if (from->Width() != surface->Width() || from->Height() != surface->Height() ||
+        from->desc.ddpfPixelFormat.dwRGBBitCount != surface->desc.ddpfPixelFormat.dwRGBBitCount) {
+        return DDERR_INVALIDPARAMS;
+    }
+    if (surface->lost) return DDERR_SURFACELOST;
+    surface->pixels = from->pixels;
+    surface->hasSourceKey = from->hasSourceKey;
+    surface->sourceKey = from->sourceKey;
+    return D3D_OK;
+}

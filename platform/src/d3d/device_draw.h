@@ -1,0 +1,18 @@
+// The 3D device's drawing: vertex formats, render states to rasteriser state,
+// clears, and the draw recorder used by tests.
+#pragma once
+
+#include <vector>
+
+#include "platform/d3d.h"
+
+namespace platform {
+
+void ResetRenderStates(IDirect3DDevice3& device);
+std::vector<DDPIXELFORMAT> TextureFormats();
+HRESULT DrawVertices(IDirect3DDevice3& device, D3DPRIMITIVETYPE type, DWORD format, const void* vertices,
+                     DWORD count, const WORD* indices, DWORD indexCount);
+HRESULT ClearTarget(IDirect3DDevice3& device, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                    D3DVALUE z);
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder whose name equals component ignoring case, or "" when none.
+std::string FindIgnoringCase(const std::string& folder, const std::string& component) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return {};
+    std::string found;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, component.c_str()) == 0) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+std::string ResolvePath(const char* path) {
+    if (!path) return {};
+    std::string text(path);
+    for (char& c : text) {
+        if (c == '\\') c = '/';
+    }
+    std::vector<std::string> components;
+    size_t start = 0;
+    bool absolute = !text.empty() && text[0] == '/';
+    while (start <= text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) components.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string resolved = absolute ? "" : "";
+    bool first = true;
+    for (const std::string& component : components) {
+        std::string prefix = first ? (absolute ? "/" : "") : resolved + "/";
+        std::string candidate = prefix + component;
+        if (component != "." && component != ".." && !Exists(candidate)) {
+            std::string match = FindIgnoringCase(first ? (absolute ? "/" : "") : resolved, component);
+            if (!match.empty()) candidate = prefix + match;
+        }
+        resolved = candidate;
+        first = false;
+    }
+    if (components.empty()) return absolute ? "/" : "";
+    return resolved;
+}
+
+std::FILE* OpenFile(const char* path, const char* mode) {
+    if (!path || !mode) return nullptr;
+    return std::fopen(ResolvePath(path).c_str(), mode);
+}
+
+}  // namespace platform
