@@ -1,0 +1,57 @@
+// Runs the real game program on the headless backend in a throw-away install
+// folder, registry and runtime folder, and reads back what it left.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string errors;  // standard error: message boxes land here
+    std::string log;     // the install folder's "log", empty when none
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GameRun {
+public:
+    GameRun();
+    ~GameRun();
+
+    std::filesystem::path root;
+    std::filesystem::path install;
+    std::map<std::string, std::string> env;
+
+    void RegisterInstallPath(const std::string& path);
+    void WriteDeviceRecord(bool accelerator, size_t length = 36);
+    void InstallVelkin();
+    void Script(const std::string& text);
+    RunResult Run(const std::string& program);
+
+    // Starts a process that owns a window until Release; false when it did not come up.
+    bool HoldWindow(const std::string& className, const std::string& title);
+    void ReleaseWindows(bool kill = false);
+
+    // The pixel of a captured frame, or {-1,-1,-1} when the file cannot be read.
+    Rgb Pixel(const std::string& capture, int x, int y) const;
+
+private:
+    struct Holder {
+        pid_t pid;
+        int input;
+    };
+    std::vector<Holder> holders_;
+};
+
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace e2e

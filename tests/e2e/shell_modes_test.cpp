@@ -1,0 +1,142 @@
+// The running program: switching modes, activation, the close button and the
+// ways it ends.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/game_run.h"
+
+using e2e::GameRun;
+using e2e::Rgb;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool EndsWithFooter(const std::string& log) {
+    return log.size() > 4 && log.find("Game End.\n\n\n") != std::string::npos && log.substr(log.size() - 2) == "\n\n";
+}
+
+::testing::AssertionResult IsColour(Rgb pixel, Rgb expected) {
+    if (pixel.r == expected.r && pixel.g == expected.g && pixel.b == expected.b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
+}
+
+constexpr Rgb kMenuColour{16, 80, 115};
+constexpr Rgb kGameClearColour{0, 12, 24};
+
+const char kSwitchScript[] =
+    "100 capture menu1.png\n"
+    "200 post 0x401 0 0\n"
+    "400 capture game.png\n"
+    "600 post 0x402 1 0\n"
+    "800 capture menu2.png\n"
+    "1000 quit 0\n";
+
+TEST(ShellModes, UserMessagesSwitchMenuToGameAndBack) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.Script(kSwitchScript);
+    auto result = game.Run(MARROWBAY_PATH);
+    ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
+    EXPECT_TRUE(IsColour(game.Pixel("menu1.png", 10, 10), kMenuColour));
+    EXPECT_TRUE(IsColour(game.Pixel("game.png", 630, 470), kGameClearColour));
+    EXPECT_TRUE(IsColour(game.Pixel("menu2.png", 320, 240), kMenuColour));
+    // Only the diagnostic build logs the mode switches.
+    EXPECT_FALSE(Contains(result.log, "GAME MODE:"));
+    EXPECT_FALSE(Contains(result.log, "deleting..."));
+    EXPECT_TRUE(EndsWithFooter(result.log)) << result.log;
+}
+
+TEST(ShellModes, DiagnosticBuildLogsEachSwitch) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.Script(kSwitchScript);
+    auto result = game.Run(MARROWBAY_DIAG_PATH);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_TRUE(Contains(result.log, "3D Accelerator selected.\n\nMenu Mode deleting...\nOK.\n\nGAME MODE:\n\n"))
+        << result.log;
+    EXPECT_TRUE(Contains(result.log, "\nGame Mode deleting...\nOK.\n\nMENU MODE:\n\nDestroy window.\n")) << result.log;
+    EXPECT_FALSE(Contains(result.log, "ERROR:"));
+}
+
+TEST(ShellModes, SoftwareRendererSwitchesToAnEightBitGameMode) {
+    GameRun game;
+    game.WriteDeviceRecord(false);
+    game.Script(kSwitchScript);
+    auto result = game.Run(MARROWBAY_PATH);
+    ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
+    EXPECT_GE(game.Pixel("game.png", 5, 5).r, 0);
+    EXPECT_TRUE(IsColour(game.Pixel("menu2.png", 320, 240), kMenuColour));
+}
+
+TEST(ShellModes, CloseButtonIsIgnored) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.Script("100 close\n300 capture after.png\n500 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(IsColour(game.Pixel("after.png", 1, 1), kMenuColour)) << "frames stopped after the close button";
+}
+
+TEST(ShellModes, NoFramesRunWhileInactive) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.Script("100 deactivate\n110 capture inactive.png\n5000 exit 7\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 7);
+    EXPECT_LT(game.Pixel("inactive.png", 1, 1).r, 0) << "a frame was presented while inactive";
+}
+
+TEST(ShellModes, FramesResumeAfterReactivation) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.Script("100 deactivate\n110 capture resumed.png\n3000 activate\n3500 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(IsColour(game.Pixel("resumed.png", 1, 1), kMenuColour));
+}
+
+TEST(ShellModes, QuitFromGameModeTearsDownAndWritesTheFooter) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.Script("200 post 0x401 0 0\n400 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(Contains(result.log, "3D Accelerator selected.\nDestroy window.\nGame End.\n")) << result.log;
+    EXPECT_TRUE(EndsWithFooter(result.log));
+}
+
+TEST(ShellModes, FailedRebuildEndsInOrderWithExitCode255) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.env["TIDEWAKE_FAIL"] = "d3d.createdevice";  // only game mode asks for a 3D device
+    game.Script("200 post 0x401 0 0\n5000 exit 9\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 255) << result.log;
+    EXPECT_TRUE(Contains(result.log, "initialize framework failed!\nChange 3D environment failed!\nDestroy window.\n"))
+        << result.log;
+    EXPECT_TRUE(EndsWithFooter(result.log));
+}
+
+TEST(ShellModes, StillReferencedFrameworkDestroysTheWindowAndExitsWithZero) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.env["TIDEWAKE_FAIL"] = "d3d.holdref";
+    game.Script("200 post 0x401 0 0\n400 post 0x402 1 0\n5000 exit 9\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    EXPECT_TRUE(
+        Contains(result.log, "D3DDevice object is still referenced!\nRelease framework objects failed!\nDestroy window.\n"))
+        << result.log;
+}
+
+TEST(ShellModes, LostSurfacesAreRestoredAndFramesGoOn) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.env["TIDEWAKE_FAIL"] = "ddraw.lost";
+    game.Script("300 capture after.png\n500 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(IsColour(game.Pixel("after.png", 1, 1), kMenuColour));
+}
+
+}  // namespace
