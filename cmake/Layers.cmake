@@ -15,6 +15,6 @@ function(tidewake_test_folder name dir)
   endif()
   add_executable(${name} ${found})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "TIDEWAKE_BACKEND=headless")
 endfunction()
