@@ -34,6 +34,7 @@ velkin::Choice FromText(const char* text) {
 }
 
 velkin::Choice AskPlayer() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "3D device (16-bit colour)"},
         {0, 1, "Software renderer (256 colours)"},

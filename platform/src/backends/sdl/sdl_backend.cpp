@@ -23,6 +23,8 @@ public:
     SdlBackend() : start_(std::chrono::steady_clock::now()) {
         const char* fullscreen = std::getenv("TIDEWAKE_FULLSCREEN");
         fullscreen_ = fullscreen && std::strcmp(fullscreen, "1") == 0;
+        // Ctrl+C and kill end the program as usual instead of becoming a close request.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     }
 
     ~SdlBackend() override {
@@ -38,7 +40,11 @@ public:
         EnsureWindow();
         if (frame.width != 640 || frame.height != 480 || !frame.pixels) return;
         std::vector<uint8_t> rgb = FrameToRgb(frame);
-        SDL_UpdateTexture(texture_, nullptr, rgb.data(), frame.width * 3);
+        pixels_.resize(rgb.size() / 3);
+        for (size_t i = 0; i < pixels_.size(); ++i) {
+            pixels_[i] = 0xFF000000u | (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+        }
+        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), frame.width * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -111,7 +117,7 @@ private:
         if (renderer_) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
             SDL_RenderSetLogicalSize(renderer_, 640, 480);  // scaled, aspect kept
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
         }
         if (!window_ || !renderer_ || !texture_) {
             std::fprintf(stderr, "Tidewake: cannot create the game window (%s)\n", SDL_GetError());
@@ -192,6 +198,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::vector<uint32_t> pixels_;
 };
 
 }  // namespace
