@@ -1,10 +1,15 @@
 // Menu mode and game mode until the front end and the game scene exist: each
 // clears the back buffer to its own colour, so a person sees which mode runs.
 #include <cstring>
+#include <memory>
 
 #include "LIBWIN/D3DFrame/d3dframe.h"
 #include "LIBWIN/D3DFrame/d3dglobals.h"
+#include "LIBWIN/bmp/OcPicture.h"
+#include "LIBWIN/font/OcBitmapFont.h"
+#include "LIBWIN/input/Input.h"
 #include "oc/mode/OcModes.h"
+#include "oc/shell/OcPaths.h"
 #include "oc/shell/OcRenderStates.h"
 #include "oc/shell/OcShellState.h"
 
@@ -35,14 +40,39 @@ void FillBackBuffer(uint16_t colour16, uint8_t colour8) {
     g_BackBuffer->Unlock(nullptr);
 }
 
+std::unique_ptr<OcPicture> g_MenuPointer;
+std::unique_ptr<OcBitmapFont> g_MenuFont;
+
 }  // namespace
 
-int EnterFrontEnd(LPARAM) { return 0; }
+int EnterFrontEnd(LPARAM) {
+    char path[OC_PATH_SIZE];
+    OC_MakeInterfaceFilePath("point.bmp", path);
+    g_MenuPointer = std::make_unique<OcPicture>(g_BackBuffer, g_DirectDraw, nullptr, path);
+    OC_MakeInterfaceFilePath("ntext7X13.bmp", path);
+    g_MenuFont = std::make_unique<OcBitmapFont>(path, 7, 13, 40, g_DirectDraw, g_BackBuffer);
+    if (g_Mouse) {
+        RECT screen = g_ScreenRect;
+        g_Mouse->SetClipRect(&screen);
+    }
+    return 0;
+}
 
-void LeaveFrontEnd() {}
+void LeaveFrontEnd() {
+    g_MenuFont.reset();
+    g_MenuPointer.reset();
+}
 
 int FrontEndFrame() {
+    if (g_Keyboard) g_Keyboard->Poll();
+    if (g_Mouse) g_Mouse->Update();
     FillBackBuffer(kMenuColour565, 0);
+    if (g_MenuFont) {
+        g_MenuFont->DrawText(40, 40, 0, "TIDEWAKE");
+        g_MenuFont->DrawText(40, 70, 0, "Menu mode. The front end is being built.");
+        if (g_Mouse) g_MenuFont->DrawText(40, 440, 0, "Pointer %d, %d", g_Mouse->x, g_Mouse->y);
+    }
+    if (g_MenuPointer && g_Mouse) g_MenuPointer->Draw(g_Mouse->x, g_Mouse->y);
     return 0;
 }
 

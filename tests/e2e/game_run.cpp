@@ -57,6 +57,7 @@ GameRun::GameRun() {
     root = ::mkdtemp(pattern);
     install = root / "Tidewake Demo";
     fs::create_directories(install);
+    fs::create_directory_symlink(DEMO_DATA_PATH "/models", install / "models");
     fs::create_directories(root / "registry");
     fs::create_directories(root / "runtime");
     env["TIDEWAKE_BACKEND"] = "headless";

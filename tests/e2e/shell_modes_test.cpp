@@ -140,3 +140,28 @@ TEST(ShellModes, LostSurfacesAreRestoredAndFramesGoOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellModes, MenuPointerFollowsTheMouseAndStaysOnScreen) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.Script(
+        "100 mouse move -5000 -5000\n"  // clamped to the top left corner
+        "200 mouse move 100 50\n"
+        "300 capture moved.png\n"
+        "400 mouse move 9000 9000\n"
+        "500 capture corner.png\n"
+        "600 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
+    const Rgb white{255, 255, 255};
+    EXPECT_TRUE(IsColour(game.Pixel("moved.png", 105, 61), white));
+    EXPECT_TRUE(IsColour(game.Pixel("moved.png", 5, 11), kMenuColour));
+    // The bounds are inclusive: at (640, 480) the pointer has left the screen
+    // and nothing is drawn outside it.
+    EXPECT_TRUE(IsColour(game.Pixel("corner.png", 639, 479), kMenuColour));
+    EXPECT_TRUE(IsColour(game.Pixel("corner.png", 105, 61), kMenuColour));
+}
+
+}  // namespace

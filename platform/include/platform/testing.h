@@ -16,6 +16,8 @@
 //   ddraw.attach          AddAttachedSurface fails
 //   ddraw.display8        the display reports 8 bits per pixel whatever was set
 //   ddraw.lost            every surface reports itself lost until restored
+//   ddraw.texture         a texture surface (not in system memory) runs out of video memory
+//   ddraw.texture.sysmem  a system-memory texture surface cannot be created
 //   ddraw.displaylost     TestCooperativeLevel fails (another program owns the display)
 //   ddraw.holdref         releasing DirectDraw leaves a reference behind
 //   d3d.query             the Direct3D 3 interface is missing
@@ -24,6 +26,10 @@
 //   d3d.nozbuffer         no z-buffer format at all is offered
 //   d3d.zbufferless       the device does hidden-surface removal without a z-buffer
 //   d3d.createdevice      CreateDevice fails
+//   d3d.texpow2           the device needs power-of-two texture sizes
+//   d3d.texsquare         the device needs square textures
+//   d3d.texalphapalette   the device offers alpha in texture palettes
+//   d3d.texpal8           an 8-bit palettised texture format is listed first
 //   d3d.holdref           releasing the 3D device leaves a reference behind
 //   d3d.viewport          viewport creation fails
 //   d3d.renderstate=N     SetRenderState refuses state N
@@ -35,6 +41,10 @@
 //   registry.missing=V    registry value V reads as missing
 //   memory.nopagefile     the page file reports zero total and available size
 //   memory.small          physical memory reports 16 MB
+//   dinput.create         DirectInputCreate fails
+//   dinput.device         CreateDevice fails
+//   dinput.acquire        Acquire fails (another program has the device)
+//   dinput.lost           GetDeviceState reports the input lost and unacquires
 #pragma once
 
 #include <cstdint>

@@ -65,6 +65,9 @@ InputState TakeInputState() {
     return copy;
 }
 
-const InputState& PeekInputState() { return g_input; }
+InputState PeekInputState() {
+    std::lock_guard guard(g_inputLock);
+    return g_input;
+}
 
 }  // namespace platform::events

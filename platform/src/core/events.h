@@ -29,6 +29,7 @@ struct InputState {
 };
 // Copies the keyboard and buttons and takes (clears) the accumulated motion.
 InputState TakeInputState();
-const InputState& PeekInputState();
+// A copy of the state without taking the accumulated motion.
+InputState PeekInputState();
 
 }  // namespace platform::events

@@ -100,6 +100,10 @@ HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDi
     }
     DDPIXELFORMAT format = (request.dwFlags & DDSD_PIXELFORMAT) ? request.ddpfPixelFormat
                                                                  : DisplayFormat(ddraw->displayBits);
+    if ((caps & DDSCAPS_TEXTURE) &&
+        Armed((caps & DDSCAPS_SYSTEMMEMORY) ? "ddraw.texture.sysmem" : "ddraw.texture")) {
+        return DDERR_OUTOFVIDEOMEMORY;
+    }
     if (caps & DDSCAPS_ZBUFFER) {
         if (Armed("ddraw.zbuffer.vram")) return DDERR_OUTOFVIDEOMEMORY;
         if (Armed("ddraw.zbuffer")) return DDERR_GENERIC;
@@ -140,6 +144,7 @@ IDirectDrawSurface4::~IDirectDrawSurface4() {
     if (frontOf) frontOf->backBuffer = nullptr;
     if (zBuffer) zBuffer->Release();
     if (palette) palette->Release();
+    if (dc) ReleaseDC(dc);  // a context still out dies with its surface
     platform::DestroyTextureData(this);
     if (owner) {
         auto& list = owner->surfaces;

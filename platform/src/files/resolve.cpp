@@ -47,7 +47,7 @@ std::string ResolvePath(const char* path) {
         if (end > start) components.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    std::string resolved = absolute ? "" : "";
+    std::string resolved;
     bool first = true;
     for (const std::string& component : components) {
         std::string prefix = first ? (absolute ? "/" : "") : resolved + "/";
@@ -60,6 +60,8 @@ std::string ResolvePath(const char* path) {
         first = false;
     }
     if (components.empty()) return absolute ? "/" : "";
+    // A trailing separator still names a folder: keep it.
+    if (text.back() == '/') resolved += '/';
     return resolved;
 }
 

@@ -1,0 +1,3 @@
+#include "LIBWIN/engine/mesh/TLVertexBuffer.h"
+
+D3DTLVERTEX g_TLVertexBuffer[kTLVertexBufferSize];

@@ -1,0 +1,174 @@
+#include "LIBWIN/engine/scene/ObjectGroup.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "LIBWIN/engine/anim/KeyframeSet.h"
+#include "LIBWIN/engine/material/Material.h"
+#include "LIBWIN/engine/mesh/MeshBase.h"
+#include "LIBWIN/engine/mesh/RendererMode.h"
+#include "LIBWIN/engine/mesh/TriMesh.h"
+#include "LIBWIN/engine/scene/Camera.h"
+#include "LIBWIN/engine/soft/DepthTree.h"
+#include "LIBWIN/engine/soft/SoftRenderTarget.h"
+
+namespace {
+
+TriMesh* AsTriMesh(MeshBase* mesh) {
+    return mesh->kind == kMeshTriangles ? static_cast<TriMesh*>(mesh) : nullptr;
+}
+
+// The texture file path of a face, or null when it has no material, the
+// material no texture or the texture no path.
+const char* TexturePathOf(const Face& face) {
+    if (face.material == nullptr || !face.material->texture || face.material->texture->path.empty())
+        return nullptr;
+    return face.material->texture->path.c_str();
+}
+
+// Untextured faces first, then by texture path, byte by byte (unsigned).
+// Two untextured faces compare equal, which keeps the order consistent.
+int CompareFacesByTexture(const Face& a, const Face& b) {
+    const char* pa = TexturePathOf(a);
+    const char* pb = TexturePathOf(b);
+    if (pa == nullptr) return pb == nullptr ? 0 : -1;
+    if (pb == nullptr) return 1;
+    return std::strcmp(pa, pb);
+}
+
+}  // namespace
+
+ObjectGroup::ObjectGroup() {
+    frame.position.Set(0.0f, 0.0f, 0.0f);
+}
+
+ObjectGroup::ObjectGroup(World* owner) : ObjectGroup() {
+    world = owner;
+}
+
+ObjectGroup::~ObjectGroup() {
+    FreeDepthTree(depthTree);
+    meshes.DeleteAll();
+}
+
+void ObjectGroup::CopyFrom(const ObjectGroup& other) {
+    if (&other == this) return;
+    frame = other.frame;
+    name = other.name;
+    meshCount = other.meshCount;
+    faceCount = other.faceCount;
+    vertexCount = other.vertexCount;
+    boundsMin = other.boundsMin;
+    boundsMax = other.boundsMax;
+    radius = other.radius;
+    hidden = other.hidden;
+}
+
+TriMesh* ObjectGroup::CreateMesh() {
+    auto* mesh = new TriMesh();
+    AttachMesh(mesh);
+    return mesh;
+}
+
+void ObjectGroup::AfterLoad() {
+    SortFacesByTexture();
+    ComputeBounds();
+}
+
+void ObjectGroup::Render(Camera* camera) {
+    if (hidden) return;
+    const bool direct3D = Direct3DMode == 1;
+    for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next) {
+        if (mesh->flags & MeshBase::kHidden) continue;
+        mesh->Prepare(camera);
+        if (direct3D) {
+            mesh->DrawD3D(camera);
+        } else if (TriMesh* tri = AsTriMesh(mesh)) {
+            tri->DrawSoftware(camera);
+        }
+    }
+    // A filled face tree is drawn after the meshes, nearest faces first, and
+    // emptied for the next frame.
+    if (!direct3D && depthTree != nullptr) {
+        if (SoftRenderTarget* target = camera != nullptr ? camera->renderTarget.get() : nullptr) {
+            depthTree->Draw(target);
+            target->DrawSpans();
+        }
+        FreeDepthTree(depthTree);
+        depthTree = nullptr;
+    }
+}
+
+int32_t ObjectGroup::Update(Camera*) {
+    return 0;
+}
+
+void ObjectGroup::SetName(const char* text) {
+    name = text != nullptr ? text : "";
+}
+
+void ObjectGroup::FreeName() {
+    name.clear();
+    name.shrink_to_fit();
+}
+
+void ObjectGroup::SetWorld(World* newWorld) {
+    world = newWorld;
+    for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next) mesh->SetWorld(newWorld);
+}
+
+void ObjectGroup::AttachMesh(MeshBase* mesh) {
+    mesh->SetWorld(world);
+    mesh->SetGroup(this);
+    meshes.Append(mesh);
+}
+
+MeshBase* ObjectGroup::FindMesh(const char* meshName) const {
+    if (meshName == nullptr) return nullptr;
+    for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next)
+        if (!mesh->name.empty() && mesh->name == meshName) return mesh;
+    return nullptr;
+}
+
+void ObjectGroup::Transform(const Mat4& m) {
+    for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next) mesh->Transform(m);
+}
+
+void ObjectGroup::SetFaceTag(uint16_t tag) {
+    for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next)
+        if (TriMesh* tri = AsTriMesh(mesh))
+            for (Face& face : tri->faces) face.tag = tag;
+}
+
+void ObjectGroup::SortFacesByTexture() {
+    for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next)
+        if (TriMesh* tri = AsTriMesh(mesh))
+            std::sort(tri->faces.begin(), tri->faces.end(),
+                      [](const Face& a, const Face& b) { return CompareFacesByTexture(a, b) < 0; });
+}
+
+void ObjectGroup::ComputeBounds() {
+    bool seeded = false;
+    Vec3 lo{0.0f, 0.0f, 0.0f};
+    Vec3 hi{0.0f, 0.0f, 0.0f};
+    for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next) {
+        if (AsTriMesh(mesh) == nullptr) continue;
+        const size_t n =
+            std::min(static_cast<size_t>(std::max(mesh->vertexCount, 0)), mesh->positions.size());
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3& p = mesh->positions[i];
+            if (!seeded) {
+                lo = hi = p;
+                seeded = true;
+                continue;
+            }
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    }
+    // Without any triangle-mesh vertex the bounds stay as they were.
+    if (!seeded) return;
+    boundsMin = lo;
+    boundsMax = hi;
+    radius = hi.Length();
+}
