@@ -72,6 +72,8 @@ struct Refusal {
     const char* shown;        // message box text on standard error, or ""
 };
 
+void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
+
 class ShellRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(ShellRefusal, EndsWithItsLineAndExitCode) {
@@ -171,6 +173,8 @@ struct VelkinCase {
     const char* logged;
     const char* shown;
 };
+
+void PrintTo(const VelkinCase& row, std::ostream* out) { *out << row.name; }
 
 class ShellDeviceRecord : public ::testing::TestWithParam<VelkinCase> {};
 

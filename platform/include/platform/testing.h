@@ -15,7 +15,7 @@
 //   ddraw.zbuffer         a z-buffer surface cannot be created (generic error)
 //   ddraw.attach          AddAttachedSurface fails
 //   ddraw.display8        the display reports 8 bits per pixel whatever was set
-//   ddraw.lost            every surface reports itself lost until restored
+//   ddraw.lost            at the next Flip every surface becomes lost until restored
 //   ddraw.texture         a texture surface (not in system memory) runs out of video memory
 //   ddraw.texture.sysmem  a system-memory texture surface cannot be created
 //   ddraw.displaylost     TestCooperativeLevel fails (another program owns the display)

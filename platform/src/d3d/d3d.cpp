@@ -50,6 +50,9 @@ D3DDEVICEDESC DeviceDescription(bool zBufferless) {
     caps.dwShadeCaps = D3DPSHADECAPS_COLORFLATRGB | D3DPSHADECAPS_COLORGOURAUDRGB |
                        D3DPSHADECAPS_SPECULARGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND;
     caps.dwTextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_TRANSPARENCY;
+    if (Armed("d3d.texpow2")) caps.dwTextureCaps |= D3DPTEXTURECAPS_POW2;
+    if (Armed("d3d.texsquare")) caps.dwTextureCaps |= D3DPTEXTURECAPS_SQUAREONLY;
+    if (Armed("d3d.texalphapalette")) caps.dwTextureCaps |= D3DPTEXTURECAPS_ALPHAPALETTE;
     caps.dwTextureFilterCaps = 0x3;
     caps.dwTextureBlendCaps = 0xFF;
     caps.dwTextureAddressCaps = 0x7;
@@ -274,7 +277,9 @@ HRESULT IDirect3DDevice3::GetDirect3D(IDirect3D3** out) {
 
 HRESULT IDirect3DDevice3::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) {
     if (!callback) return DDERR_INVALIDPARAMS;
-    for (DDPIXELFORMAT format : platform::TextureFormats()) {
+    std::vector<DDPIXELFORMAT> formats = platform::TextureFormats();
+    if (Armed("d3d.texpal8")) formats.insert(formats.begin(), platform::DisplayFormat(8));
+    for (DDPIXELFORMAT format : formats) {
         if (callback(&format, context) == D3DENUMRET_CANCEL) break;
     }
     return D3D_OK;

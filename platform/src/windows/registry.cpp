@@ -206,12 +206,15 @@ LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, vo
     if (!Resolve(parent, subKey, hive, path)) return ERROR_INVALID_HANDLE;
     std::lock_guard guard(g_registryLock);
     std::vector<Key> keys = Load(hive);
-    bool created = false;
-    if (!path.empty() && !FindKey(keys, path)) {
-        keys.push_back(Key{path, {}});
-        if (!Save(hive, keys)) return ERROR_ACCESS_DENIED;
-        created = true;
+    bool created = !path.empty() && !FindKey(keys, path);
+    // Missing parents are created too, as the system does, so each of them opens afterwards.
+    size_t before = keys.size();
+    for (size_t end = 0; created && end != std::string::npos;) {
+        end = path.find('\\', end + 1);
+        std::string level = path.substr(0, end);
+        if (!FindKey(keys, level)) keys.push_back(Key{level, {}});
     }
+    if (keys.size() != before && !Save(hive, keys)) return ERROR_ACCESS_DENIED;
     if (disposition) *disposition = created ? 1 : 2;
     *result = new PlatformRegKey{hive, path};
     return ERROR_SUCCESS;

@@ -1,6 +1,8 @@
 #include "backends/headless/script.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -10,11 +12,16 @@
 namespace platform {
 namespace {
 
+// Decimal, or hexadecimal after "0x"; a leading zero does not mean octal.
 bool Number(const std::string& text, long long& value) {
     if (text.empty()) return false;
+    size_t digits = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    bool hex = text.size() > digits + 1 && text[digits] == '0' &&
+               (text[digits + 1] == 'x' || text[digits + 1] == 'X');
     char* end = nullptr;
-    value = std::strtoll(text.c_str(), &end, 0);
-    return end && *end == '\0';
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
+    return errno == 0 && end && *end == '\0';
 }
 
 }  // namespace
@@ -41,7 +48,8 @@ bool ParseScript(const std::string& text, std::deque<ScriptEvent>& events, std::
             return false;
         };
         long long time = 0;
-        if (!Number(timeWord, time) || time < 0) return fail("bad time '" + timeWord + "'");
+        if (!Number(timeWord, time) || time < 0 || time > 0xFFFFFFFFLL)
+            return fail("bad time '" + timeWord + "'");
         if (!(words >> command)) return fail("missing command");
         ScriptEvent event;
         event.time = static_cast<uint32_t>(time);

@@ -1,0 +1,168 @@
+#include "LIBWIN/engine/soft/SpanTree.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "LIBWIN/engine/soft/EdgeTables.h"
+#include "LIBWIN/engine/soft/SoftRaster.h"
+#include "LIBWIN/engine/soft/SpanFill.h"
+
+namespace {
+
+Span g_spans[kSpanPoolSize];
+Span* g_freeSpans = nullptr;
+bool g_spansLinked = false;
+int g_spansInUse = 0;
+
+void LinkSpans() {
+    for (int i = 0; i < kSpanPoolSize; ++i)
+        g_spans[i].right = i + 1 < kSpanPoolSize ? &g_spans[i + 1] : nullptr;
+    g_freeSpans = &g_spans[0];
+    g_spansLinked = true;
+}
+
+// The part [x0, x1) of a span, its start values moved to pixel x0.
+void CutPiece(const Span& whole, int32_t x0, int32_t x1, Span& piece) {
+    piece = whole;
+    const auto moved = static_cast<float>(x0 - whole.x0);
+    piece.u += moved * whole.du;
+    piece.v += moved * whole.dv;
+    piece.z += moved * whole.dz;
+    piece.light += moved * whole.dlight;
+    piece.x0 = x0;
+    piece.x1 = x1;
+    piece.width = x1 - x0;
+    piece.left = piece.right = nullptr;
+}
+
+// Keeps the parts of [x0, x1) that no span of the tree at link covers.
+int32_t InsertPieces(Span** link, const Span& whole, int32_t x0, int32_t x1) {
+    int32_t kept = 0;
+    while (x0 < x1) {
+        Span* node = *link;
+        if (node == nullptr) {
+            Span* piece = AllocSpan();
+            if (piece == nullptr) return kept;
+            CutPiece(whole, x0, x1, *piece);
+            *link = piece;
+            return kept + 1;
+        }
+        if (x1 <= node->x0) {
+            link = &node->left;
+        } else if (x0 >= node->x1) {
+            link = &node->right;
+        } else {
+            // The covered middle is dropped; the part left of the node goes
+            // down its left side, the part right of it down its right side.
+            if (x0 < node->x0) kept += InsertPieces(&node->left, whole, x0, node->x0);
+            x0 = node->x1;
+            link = &node->right;
+        }
+    }
+    return kept;
+}
+
+void DrawTree(Span* root, int32_t row) {
+    // In-order by threading, restoring the tree as it goes.
+    Span* at = root;
+    while (at != nullptr) {
+        Span* next = nullptr;
+        bool visit = false;
+        if (at->left == nullptr) {
+            visit = true;
+            next = at->right;
+        } else {
+            Span* before = at->left;
+            while (before->right != nullptr && before->right != at) before = before->right;
+            if (before->right == nullptr) {
+                before->right = at;
+                next = at->left;
+            } else {
+                before->right = nullptr;
+                visit = true;
+                next = at->right;
+            }
+        }
+        if (visit && at->target != nullptr) {
+            SelectSpanRow(*at->target, row);
+            if (at->texels != nullptr) {
+                DrawSpanPerspectiveDepthTest(at);
+            } else {
+                DrawSpanFlatDepthTest(at);
+            }
+        }
+        at = next;
+    }
+}
+
+}  // namespace
+
+Span* AllocSpan() {
+    if (!g_spansLinked) LinkSpans();
+    Span* span = g_freeSpans;
+    if (span == nullptr) return nullptr;
+    g_freeSpans = span->right;
+    *span = Span{};
+    ++g_spansInUse;
+    return span;
+}
+
+void FreeSpanTree(Span* root) {
+    Span* pending = root;
+    while (pending != nullptr) {
+        Span* node = pending;
+        if (node->left != nullptr) {
+            Span* child = node->left;
+            node->left = child->right;
+            child->right = node;
+            pending = child;
+            continue;
+        }
+        pending = node->right;
+        node->right = g_freeSpans;
+        g_freeSpans = node;
+        --g_spansInUse;
+    }
+}
+
+int SpansInUse() {
+    return g_spansInUse;
+}
+
+void SoftRenderTarget::InsertSpan(int32_t row, const Span& span) {
+    if (row < top || row > bottom || static_cast<size_t>(row - top) >= spanRoots.size() ||
+        span.x1 <= span.x0) {
+        return;
+    }
+    spanCount += InsertPieces(&spanRoots[static_cast<size_t>(row - top)], span, span.x0, span.x1);
+}
+
+void SoftRenderTarget::ClearRowRoots() {
+    for (Span*& root : spanRoots) root = nullptr;
+}
+
+void SoftRenderTarget::ResetSpans() {
+    for (Span* root : spanRoots) FreeSpanTree(root);
+    ClearRowRoots();
+    spanCount = 0;
+}
+
+void SoftRenderTarget::DrawSpans() {
+    if (!TargetIsDrawable(*this)) return;
+    for (size_t i = 0; i < spanRoots.size(); ++i) {
+        if (spanRoots[i] == nullptr) continue;
+        DrawTree(spanRoots[i], top + static_cast<int32_t>(i));
+    }
+    ResetSpans();
+}
+
+void Face::RasterizeToSpans(SoftRenderTarget* target) {
+    if (target == nullptr) return;
+    const Texture* texture = ReadableTexture(*this);
+    const EdgeKind kind = texture != nullptr ? EdgeKind::Perspective : EdgeKind::Flat;
+    if (!SetupEdges(*this, *target, kind)) return;
+    Span span;
+    for (int32_t row = g_EdgeTables.firstRow; row < g_EdgeTables.endRow; ++row) {
+        if (BuildRowSpan(*this, texture, *target, kind, row, span)) target->InsertSpan(row, span);
+    }
+}
