@@ -14,7 +14,7 @@ function(tidewake_test_folder name dir)
     return()
   endif()
   add_executable(${name} ${found})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} tidewake_test_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "TIDEWAKE_BACKEND=headless")
 endfunction()
