@@ -111,8 +111,8 @@ struct State {
 //   triangles draws each of its pixels once.
 // - Culling looks at the winding on screen (y down). Odd triangles of a strip
 //   count with their order reversed, as Direct3D does.
-// - Flat shading takes the colours of a triangle's first vertex: vertex i of
-//   list triangle i / 3 and strip triangle i, vertex i + 1 of fan triangle i.
+// - Flat shading takes the colours of a triangle's first vertex: the first of
+//   each list or strip triangle, vertex i + 1 of fan triangle i (0, i+1, i+2).
 // - Depth is sz clamped to 0..1 times 65535, rounded, interpolated linearly on
 //   screen. Colours (diffuse and specular) are interpolated linearly on
 //   screen; u and v are perspective-correct from rhw when perspective is set.
