@@ -52,7 +52,9 @@ constexpr DWORD kAcceleratorFlags = D3DFW_FULLSCREEN | D3DFW_BACKBUFFER | D3DFW_
 
 bool g_VelkinStarted = false;
 
-void ErrorBox(const char* text) { MessageBoxA(nullptr, text, "Error", MB_OK); }
+void ErrorBox(const char* text) {
+    MessageBoxA(nullptr, text, "Error", MB_OK);
+}
 
 void AcquireInput() {
     if (!g_Keyboard || !g_Keyboard->device) return;
@@ -215,8 +217,8 @@ int CreateDummyWindow(HINSTANCE instance) {
         return 0;
     }
     g_CoverWindow = CreateWindowExA(WS_EX_TOPMOST, kCoverClass, kCoverTitle, WS_POPUP, 0, 0,
-                                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                    instance, nullptr);
+                                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                    nullptr, instance, nullptr);
     return g_CoverWindow ? 1 : 0;
 }
 
@@ -284,16 +286,20 @@ int ProcessFrame() {
     if (!g_DirectDraw || FAILED(g_DirectDraw->TestCooperativeLevel())) return 0;
     HRESULT presented = S_OK;
     if (!g_GameModeOn) {
-        if (g_LoadingBitmapOn) OC_DrawLoadingBitmap();
-        else FrontEndFrame();
+        if (g_LoadingBitmapOn)
+            OC_DrawLoadingBitmap();
+        else
+            FrontEndFrame();
         presented = g_Framework->ShowFrame();
     } else {
         OC_CalcFrame();
         // The game step may have left game mode (a posted switch runs later,
         // but a quit can destroy the framework at once).
         if (!g_Framework) return 0;
-        if (g_LoadingBitmapOn) OC_DrawLoadingBitmap();
-        else OC_RenderFrame();
+        if (g_LoadingBitmapOn)
+            OC_DrawLoadingBitmap();
+        else
+            OC_RenderFrame();
         if (g_FrameDue) presented = g_Framework->ShowFrame();
     }
     if (presented == DDERR_SURFACELOST) g_Framework->RestoreSurfaces();
@@ -318,8 +324,10 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             g_AppActive = 0;
             g_RenderingOn = 0;
             OC_DestroyInput();
-            if (g_GameModeOn) DeleteGameDeviceObjects();
-            else LeaveFrontEnd();
+            if (g_GameModeOn)
+                DeleteGameDeviceObjects();
+            else
+                LeaveFrontEnd();
             if (g_Framework) DeleteFramework();
             PostQuitMessage(0);
             return 0;
@@ -431,8 +439,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 0;
     }
     g_MainWindow = CreateWindowExA(WS_EX_TOPMOST, kMainClass, kMainTitle, WS_POPUP | WS_VISIBLE, 0, 0,
-                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                   instance, nullptr);
+                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                   nullptr, instance, nullptr);
     if (!g_MainWindow) {
         OC_LOG_ERROR("CreateWindow failed.\n");
         return 0;
@@ -454,7 +462,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     MSG msg{};
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (msg.message != WM_QUIT) {
-        BOOL taken = g_AppActive ? PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) : GetMessageA(&msg, nullptr, 0, 0);
+        BOOL taken =
+            g_AppActive ? PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) : GetMessageA(&msg, nullptr, 0, 0);
         if (!g_AppActive) taken = TRUE;  // GetMessage always hands over a message
         if (taken) {
             TranslateMessage(&msg);

@@ -84,7 +84,9 @@ D3DFramework::D3DFramework()
       zBufferFormat{},
       only2D(0) {}
 
-D3DFramework::~D3DFramework() { DestroyObjects(); }
+D3DFramework::~D3DFramework() {
+    DestroyObjects();
+}
 
 HRESULT D3DFramework::Initialize(HWND targetWindow, GUID* driver, GUID* device, DDSURFACEDESC2* displayMode,
                                  DWORD flags) {
@@ -172,7 +174,8 @@ HRESULT D3DFramework::CreateDirect3D(GUID* device, DWORD flags) {
 
     // The search runs whether or not a z-buffer is asked for.
     std::memset(&zBufferFormat, 0, sizeof zBufferFormat);
-    ZBufferSearch zSearch{DDPF_ZBUFFER | ((flags & D3DFW_STENCILBUFFER) ? DDPF_STENCILBUFFER : 0u), &zBufferFormat};
+    ZBufferSearch zSearch{DDPF_ZBUFFER | ((flags & D3DFW_STENCILBUFFER) ? DDPF_STENCILBUFFER : 0u),
+                          &zBufferFormat};
     direct3D->EnumZBufferFormats(*device, ChooseZBufferFormat, &zSearch);
     if (zBufferFormat.dwSize == 0) {
         OC_LOG_ERROR("Device doesn't support requested zbuffer format");
@@ -190,7 +193,8 @@ HRESULT D3DFramework::CreateSurfaces(DDSURFACEDESC2* displayMode, DWORD flags) {
 
     DWORD bits = displayMode->ddpfPixelFormat.dwRGBBitCount;
     DWORD modeFlags = (renderWidth == 320 && renderHeight == 200 && bits == 8) ? DDSDM_STANDARDVGAMODE : 0;
-    if (FAILED(directDraw->SetDisplayMode(renderWidth, renderHeight, bits, displayMode->dwRefreshRate, modeFlags))) {
+    if (FAILED(directDraw->SetDisplayMode(renderWidth, renderHeight, bits, displayMode->dwRefreshRate,
+                                          modeFlags))) {
         OC_LOG_ERROR("Can't set display mode\n");
         return D3DFWERR_BADDISPLAYMODE;
     }
@@ -233,7 +237,8 @@ HRESULT D3DFramework::CreateSurfaces(DDSURFACEDESC2* displayMode, DWORD flags) {
 HRESULT D3DFramework::CreateZBuffer() {
     if (deviceDesc.dpcTriCaps.dwRasterCaps & D3DPRASTERCAPS_ZBUFFERLESSHSR) return S_OK;
     DDSURFACEDESC2 desc;
-    InitSurfaceDesc(&desc, DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_ZBUFFER | surfaceMemory);
+    InitSurfaceDesc(&desc, DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT,
+                    DDSCAPS_ZBUFFER | surfaceMemory);
     desc.dwWidth = renderWidth;
     desc.dwHeight = renderHeight;
     desc.ddpfPixelFormat = zBufferFormat;

@@ -30,7 +30,7 @@ constexpr HRESULT D3DFWERR_INVALIDMODE = static_cast<HRESULT>(0x8200000Du);
 constexpr HRESULT D3DFWERR_NOTINITIALIZED = static_cast<HRESULT>(0x8200000Eu);
 
 class D3DFramework {
-public:
+  public:
     D3DFramework();
     ~D3DFramework();
     D3DFramework(const D3DFramework&) = delete;
@@ -61,7 +61,7 @@ public:
     DDPIXELFORMAT zBufferFormat;
     DWORD only2D;
 
-private:
+  private:
     HRESULT CreateObjects(GUID* driver, GUID* device, DDSURFACEDESC2* displayMode, DWORD flags);
     HRESULT CreateDirectDraw(GUID* driver, DWORD flags);
     HRESULT CreateDirect3D(GUID* device, DWORD flags);

@@ -10,7 +10,9 @@ void ReportFileError(const char* context, const char* fileName) {
     if (g_FileErrorHook) g_FileErrorHook(context, fileName);
 }
 
-DataFile::DataFile() : name_(nullptr) { Reset(); }
+DataFile::DataFile() : name_(nullptr) {
+    Reset();
+}
 
 DataFile::~DataFile() {
     if (stream_) std::fclose(stream_);

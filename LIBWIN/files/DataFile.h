@@ -5,7 +5,7 @@
 #include <cstdio>
 
 class DataFile {
-public:
+  public:
     DataFile();
     ~DataFile();
     DataFile(const DataFile&) = delete;
@@ -26,7 +26,7 @@ public:
     const char* Name() const { return name_; }
     bool IsOpen() const { return stream_ != nullptr; }
 
-private:
+  private:
     std::FILE* stream_;
     char* name_;
     char mode_[4];

@@ -19,8 +19,8 @@
 #endif
 
 // Logs a failure message, preceded in the diagnostic build by its position line.
-#define OC_LOG_ERROR(...)          \
-    do {                           \
-        OC_REPORT_ERROR();         \
-        g_Log.Print(__VA_ARGS__);  \
+#define OC_LOG_ERROR(...)         \
+    do {                          \
+        OC_REPORT_ERROR();        \
+        g_Log.Print(__VA_ARGS__); \
     } while (0)

@@ -69,7 +69,8 @@ void LogFile::WriteDate() {
 void LogFile::WriteTime() {
     if (!stream_) return;
     char text[256];
-    if (GetTimeFormatA(LOCALE_SYSTEM_DEFAULT, LOCALE_NOUSEROVERRIDE, nullptr, nullptr, text, sizeof text) > 0) {
+    if (GetTimeFormatA(LOCALE_SYSTEM_DEFAULT, LOCALE_NOUSEROVERRIDE, nullptr, nullptr, text, sizeof text) >
+        0) {
         std::fputs(text, stream_);
     }
 }

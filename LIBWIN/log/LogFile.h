@@ -6,7 +6,7 @@
 #include <cstdio>
 
 class LogFile {
-public:
+  public:
     LogFile() = default;
     ~LogFile();
     LogFile(const LogFile&) = delete;
@@ -28,9 +28,11 @@ public:
     void ReportError(const char* sourcePath, int line);
 #endif
 
-    bool IsOpen() const { return stream_ != nullptr; }
+    bool IsOpen() const {
+        return stream_ != nullptr;
+    }
 
-private:
+  private:
     std::FILE* stream_ = nullptr;
     uint32_t headerWritten_ = 0;
     uint32_t footerWritten_ = 0;

@@ -82,9 +82,13 @@ HRESULT InitGameDeviceObjects() {
     return 0;
 }
 
-int DeleteGameDeviceObjects() { return 0; }
+int DeleteGameDeviceObjects() {
+    return 0;
+}
 
-int OC_CalcFrame() { return 0; }
+int OC_CalcFrame() {
+    return 0;
+}
 
 int OC_RenderFrame() {
     g_FrameDue = 1;
@@ -100,4 +104,6 @@ int OC_RenderFrame() {
 
 void OC_DrawLoadingBitmap() {}
 
-void OC_SetFrameStall() { g_FrameStall = 1; }
+void OC_SetFrameStall() {
+    g_FrameStall = 1;
+}

@@ -30,18 +30,22 @@ int Join(char* out, std::initializer_list<const char*> parts) {
     return 0;
 }
 
-const char* Install() { return g_InstallPath ? g_InstallPath : ""; }
+const char* Install() {
+    return g_InstallPath ? g_InstallPath : "";
+}
 
 }  // namespace
 
 long OC_ReadInstallPath() {
     if (g_InstallPath) return 0;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return DDERR_NOTFOUND;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return DDERR_NOTFOUND;
     char buffer[kInstallPathBuffer] = {};
     DWORD size = sizeof buffer;
     DWORD type = 0;
-    LONG status = RegQueryValueExA(key, "InstallPath", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    LONG status =
+        RegQueryValueExA(key, "InstallPath", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) return DDERR_NOTFOUND;
     buffer[sizeof buffer - 1] = '\0';  // a value stored without its terminator
@@ -64,13 +68,17 @@ int OC_MakeObjectFilePath(const char* objectFolder, const char* fileName, char* 
     return Join(out, {Install(), "\\models\\", "object\\", objectFolder, g_DepthFolder, fileName});
 }
 
-int OC_MakeInterfacePath(char* out) { return Join(out, {Install(), "\\models\\", "interface\\"}); }
+int OC_MakeInterfacePath(char* out) {
+    return Join(out, {Install(), "\\models\\", "interface\\"});
+}
 
 int OC_MakeInterfaceFilePath(const char* fileName, char* out) {
     return Join(out, {Install(), "\\models\\", "interface\\", fileName});
 }
 
-int OC_MakeGamingPath(char* out) { return Join(out, {Install(), "\\models\\", "interface\\", "gaming\\"}); }
+int OC_MakeGamingPath(char* out) {
+    return Join(out, {Install(), "\\models\\", "interface\\", "gaming\\"});
+}
 
 int OC_MakeGamingFilePath(const char* fileName, char* out) {
     return Join(out, {Install(), "\\models\\", "interface\\", "gaming\\", fileName});
@@ -88,4 +96,6 @@ int OC_MakeSoundFilePath(const char* bankFolder, const char* fileName, char* out
     return Join(out, {Install(), "\\models\\", "sound\\", bankFolder, "\\", fileName});
 }
 
-int OC_MakeInstallFilePath(const char* name, char* out) { return Join(out, {Install(), name}); }
+int OC_MakeInstallFilePath(const char* name, char* out) {
+    return Join(out, {Install(), name});
+}

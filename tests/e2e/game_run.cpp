@@ -34,7 +34,8 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& o
     for (char** entry = environ; *entry; ++entry) {
         std::string text(*entry);
         size_t eq = text.find('=');
-        if (eq != std::string::npos && text.rfind("TIDEWAKE_", 0) != 0) merged[text.substr(0, eq)] = text.substr(eq + 1);
+        if (eq != std::string::npos && text.rfind("TIDEWAKE_", 0) != 0)
+            merged[text.substr(0, eq)] = text.substr(eq + 1);
     }
     for (const auto& [name, value] : overrides) merged[name] = value;
     std::vector<std::string> list;
@@ -91,7 +92,8 @@ void GameRun::WriteDeviceRecord(bool accelerator, size_t length) {
     record[0] = accelerator ? 1 : 0;
     std::memcpy(record + 20, accelerator ? hal : rgb, 16);
     std::ofstream out(install / "3d.dat", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(record), static_cast<std::streamsize>(std::min<size_t>(length, 36)));
+    out.write(reinterpret_cast<const char*>(record),
+              static_cast<std::streamsize>(std::min<size_t>(length, 36)));
 }
 
 void GameRun::InstallVelkin() {
@@ -131,7 +133,8 @@ RunResult GameRun::Run(const std::string& program) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (result.exitCode != -2) result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (result.exitCode != -2)
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.errors = ReadAll(errors);
     result.log = ReadAll(install / "log");
     return result;
@@ -188,7 +191,8 @@ Rgb GameRun::Pixel(const std::string& capture, int x, int y) const {
         png_read_info(png, info);
         int width = static_cast<int>(png_get_image_width(png, info));
         int height = static_cast<int>(png_get_image_height(png, info));
-        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && x >= 0 && y >= 0 && x < width && y < height) {
+        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && x >= 0 && y >= 0 && x < width &&
+            y < height) {
             std::vector<png_byte> row(static_cast<size_t>(width) * 3);
             for (int r = 0; r <= y; ++r) png_read_row(png, row.data(), nullptr);
             found = Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]};

@@ -23,7 +23,7 @@ struct Rgb {
 };
 
 class GameRun {
-public:
+  public:
     GameRun();
     ~GameRun();
 
@@ -44,7 +44,7 @@ public:
     // The pixel of a captured frame, or {-1,-1,-1} when the file cannot be read.
     Rgb Pixel(const std::string& capture, int x, int y) const;
 
-private:
+  private:
     struct Holder {
         pid_t pid;
         int input;

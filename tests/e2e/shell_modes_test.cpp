@@ -9,14 +9,18 @@ using e2e::Rgb;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 bool EndsWithFooter(const std::string& log) {
-    return log.size() > 4 && log.find("Game End.\n\n\n") != std::string::npos && log.substr(log.size() - 2) == "\n\n";
+    return log.size() > 4 && log.find("Game End.\n\n\n") != std::string::npos &&
+           log.substr(log.size() - 2) == "\n\n";
 }
 
 ::testing::AssertionResult IsColour(Rgb pixel, Rgb expected) {
-    if (pixel.r == expected.r && pixel.g == expected.g && pixel.b == expected.b) return ::testing::AssertionSuccess();
+    if (pixel.r == expected.r && pixel.g == expected.g && pixel.b == expected.b)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel (" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
 }
 
@@ -52,8 +56,7 @@ TEST(ShellModes, DiagnosticBuildLogsEachSwitch) {
     game.Script(kSwitchScript);
     auto result = game.Run(MARROWBAY_DIAG_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_TRUE(Contains(result.log, "\nMenu Mode deleting...\nOK.\n\nGAME MODE:\n\n"))
-        << result.log;
+    EXPECT_TRUE(Contains(result.log, "\nMenu Mode deleting...\nOK.\n\nGAME MODE:\n\n")) << result.log;
     EXPECT_TRUE(Contains(result.log, "\nGame Mode deleting...\nOK.\n\nMENU MODE:\n\n")) << result.log;
     EXPECT_FALSE(Contains(result.log, "ERROR:"));
 }
@@ -74,7 +77,8 @@ TEST(ShellModes, CloseButtonIsIgnored) {
     game.Script("100 close\n300 capture after.png\n500 quit 0\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(IsColour(game.Pixel("after.png", 600, 300), kMenuColour)) << "frames stopped after the close button";
+    EXPECT_TRUE(IsColour(game.Pixel("after.png", 600, 300), kMenuColour))
+        << "frames stopped after the close button";
 }
 
 TEST(ShellModes, NoFramesRunWhileInactive) {
@@ -112,7 +116,8 @@ TEST(ShellModes, FailedRebuildEndsInOrderWithExitCode255) {
     game.Script("200 post 0x401 0 0\n5000 exit 9\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 255) << result.log;
-    EXPECT_TRUE(Contains(result.log, "initialize framework failed!\nChange 3D environment failed!\nDestroy window.\n"))
+    EXPECT_TRUE(Contains(result.log,
+                         "initialize framework failed!\nChange 3D environment failed!\nDestroy window.\n"))
         << result.log;
     EXPECT_TRUE(EndsWithFooter(result.log));
 }
@@ -124,8 +129,9 @@ TEST(ShellModes, StillReferencedFrameworkDestroysTheWindowAndExitsWithZero) {
     game.Script("200 post 0x401 0 0\n400 post 0x402 1 0\n5000 exit 9\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0) << result.log;
-    EXPECT_TRUE(
-        Contains(result.log, "D3DDevice object is still referenced!\nRelease framework objects failed!\nDestroy window.\n"))
+    EXPECT_TRUE(Contains(
+        result.log,
+        "D3DDevice object is still referenced!\nRelease framework objects failed!\nDestroy window.\n"))
         << result.log;
 }
 

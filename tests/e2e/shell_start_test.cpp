@@ -10,11 +10,14 @@ using e2e::Lines;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
     return count;
 }
 
@@ -26,7 +29,8 @@ TEST(ShellStart, NormalStartWritesTheLogExactlyAndRunsFrames) {
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     auto lines = Lines(result.log);
     ASSERT_EQ(lines.size(), 12u) << result.log;
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"([A-Z][a-z]+day, [A-Z][a-z]+ \d{1,2}, \d{4})"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"([A-Z][a-z]+day, [A-Z][a-z]+ \d{1,2}, \d{4})")))
+        << lines[0];
     EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\d{1,2}:\d\d:\d\d [AP]M)"))) << lines[1];
     EXPECT_EQ(lines[2], "");
     EXPECT_TRUE(std::regex_match(lines[3], std::regex(R"(Tidewake v.+)"))) << lines[3];
@@ -64,15 +68,17 @@ TEST(ShellStart, ShortDeviceRecordIsAcceptedWithZeroedBytes) {
 
 struct Refusal {
     const char* name;
-    const char* fail;         // TIDEWAKE_FAIL, or ""
-    const char* holdClass;    // a window another process owns, or nullptr
+    const char* fail;       // TIDEWAKE_FAIL, or ""
+    const char* holdClass;  // a window another process owns, or nullptr
     const char* holdTitle;
     int exitCode;
-    const char* logged;       // text the log must hold, or "" for no log
-    const char* shown;        // message box text on standard error, or ""
+    const char* logged;  // text the log must hold, or "" for no log
+    const char* shown;   // message box text on standard error, or ""
 };
 
-void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Refusal& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ShellRefusal : public ::testing::TestWithParam<Refusal> {};
 
@@ -91,7 +97,8 @@ TEST_P(ShellRefusal, EndsWithItsLineAndExitCode) {
         EXPECT_TRUE(Contains(result.log, row.logged)) << result.log;
     }
     if (*row.shown) {
-        EXPECT_TRUE(Contains(result.errors, std::string("MessageBox \"Error\": ") + row.shown)) << result.errors;
+        EXPECT_TRUE(Contains(result.errors, std::string("MessageBox \"Error\": ") + row.shown))
+            << result.errors;
     } else {
         EXPECT_FALSE(Contains(result.errors, "MessageBox")) << result.errors;
     }
@@ -114,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TooLittleMemory", "memory.small", nullptr, nullptr, 255,
                 "3D Accelerator selected.\nThis game needs at least 32 megabytes",
                 "This game needs at least 32 megabytes"},
-        Refusal{"MainClassNotRegistered", "win.registerclass=Lumora", nullptr, nullptr, 0, "RegisterClass failed.\n",
-                ""},
+        Refusal{"MainClassNotRegistered", "win.registerclass=Lumora", nullptr, nullptr, 0,
+                "RegisterClass failed.\n", ""},
         Refusal{"ComNotInitialised", "com.init", nullptr, nullptr, 0, "COM Initialize failed.\n", ""},
         Refusal{"WindowNotCreated", "win.createwindow", nullptr, nullptr, 0, "CreateWindow failed.\n", ""},
         Refusal{"FrameworkFails", "ddraw.create", nullptr, nullptr, 255,
@@ -127,7 +134,8 @@ TEST(ShellStart, MissingInstallPathShowsTheInstallMessage) {
     std::filesystem::remove(game.root / "registry" / "HKEY_LOCAL_MACHINE.reg");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 255);
-    EXPECT_TRUE(Contains(result.errors, "MessageBox \"Error\": You must install before run game!")) << result.errors;
+    EXPECT_TRUE(Contains(result.errors, "MessageBox \"Error\": You must install before run game!"))
+        << result.errors;
     EXPECT_EQ(result.log, "");
 }
 
@@ -136,8 +144,9 @@ TEST(ShellStart, UnwritableLogShowsTheDiskMessage) {
     game.RegisterInstallPath((game.root / "no such folder").string());
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 255);
-    EXPECT_TRUE(Contains(result.errors,
-                         "MessageBox \"Error\": File writing failed. Please check your free disk space and game folder."))
+    EXPECT_TRUE(Contains(
+        result.errors,
+        "MessageBox \"Error\": File writing failed. Please check your free disk space and game folder."))
         << result.errors;
 }
 
@@ -174,7 +183,9 @@ struct VelkinCase {
     const char* shown;
 };
 
-void PrintTo(const VelkinCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const VelkinCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ShellDeviceRecord : public ::testing::TestWithParam<VelkinCase> {};
 
@@ -186,7 +197,8 @@ TEST_P(ShellDeviceRecord, MissingRecordStartsTheSelectionProgramOnce) {
     game.Script("200 quit 0\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.errors << result.log;
-    EXPECT_EQ(Count(result.log, "3d.dat detecting failed. Launching Velkin.exe...\n"), static_cast<size_t>(row.detectLines))
+    EXPECT_EQ(Count(result.log, "3d.dat detecting failed. Launching Velkin.exe...\n"),
+              static_cast<size_t>(row.detectLines))
         << result.log;
     EXPECT_TRUE(Contains(result.log, row.logged)) << result.log;
     if (*row.shown) {
@@ -199,8 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VelkinCase{"WritesAccelerator", true, "accelerator", 0, 1, "3D Accelerator selected.\n", ""},
         VelkinCase{"WritesSoftware", true, "software", 0, 1, "Software Renderer selected.\n", ""},
-        VelkinCase{"Cancels", true, "cancel", 0, 2,
-                   "Launching Velkin.exe...\nUser canceled Velkin.exe or Cannot create file on this system.\n", ""},
+        VelkinCase{
+            "Cancels", true, "cancel", 0, 2,
+            "Launching Velkin.exe...\nUser canceled Velkin.exe or Cannot create file on this system.\n", ""},
         VelkinCase{"CannotStart", false, "accelerator", 255, 1,
                    "Launching Velkin.exe...\nVelkin.exe launching failed.\nVelkin.exe launching failed.\n",
                    "Velkin.exe launch failed!"}),
@@ -216,7 +229,8 @@ TEST(ShellStart, DiagnosticBuildPutsThePositionLineBeforeTheFailure) {
     ASSERT_TRUE(game.HoldWindow("Lumora", "Tidewake"));
     auto result = game.Run(MARROWBAY_DIAG_PATH);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(std::regex_search(result.log, std::regex(R"(\nERROR: \S*WinMain\.cpp\(\d+\)\nThis program is already running\.\n)")))
+    EXPECT_TRUE(std::regex_search(
+        result.log, std::regex(R"(\nERROR: \S*WinMain\.cpp\(\d+\)\nThis program is already running\.\n)")))
         << result.log;
     GameRun release;
     release.WriteDeviceRecord(true);

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = argv[1];
     if (!RegisterClassA(&wc)) return 1;
-    HWND window = CreateWindowExA(0, argv[1], argv[2], WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, argv[1], argv[2], WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     if (!window) return 1;
     std::printf("ready\n");
     std::fflush(stdout);

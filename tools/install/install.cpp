@@ -27,8 +27,8 @@ fs::path DefaultFolder() {
 
 bool SetString(HKEY root, const char* key, const char* name, const std::string& value) {
     HKEY opened = nullptr;
-    if (RegCreateKeyExA(root, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &opened, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExA(root, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &opened,
+                        nullptr) != ERROR_SUCCESS) {
         return false;
     }
     LONG status = RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
     fs::path programs;
     fs::path folder = DefaultFolder();
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--programs") == 0) programs = argv[i + 1];
-        else if (std::strcmp(argv[i], "--to") == 0) folder = argv[i + 1];
+        if (std::strcmp(argv[i], "--programs") == 0)
+            programs = argv[i + 1];
+        else if (std::strcmp(argv[i], "--to") == 0)
+            folder = argv[i + 1];
     }
     if (programs.empty()) {
         std::fprintf(stderr, "usage: %s --programs BUILD-DIR [--to INSTALL-FOLDER]\n", argv[0]);

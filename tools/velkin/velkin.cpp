@@ -51,7 +51,9 @@ velkin::Choice AskPlayer() {
         std::fprintf(stderr, "Velkin: cannot ask (%s); using the 3D device\n", SDL_GetError());
         return velkin::Choice::Accelerator;
     }
-    return chosen == 1 ? velkin::Choice::Software : chosen == 2 ? velkin::Choice::Cancel : velkin::Choice::Accelerator;
+    return chosen == 1   ? velkin::Choice::Software
+           : chosen == 2 ? velkin::Choice::Cancel
+                         : velkin::Choice::Accelerator;
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ extern const GUID IID_IDirect3DRGBDevice;
 inline D3DCOLOR RGBA_MAKE(DWORD r, DWORD g, DWORD b, DWORD a) {
     return (a << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
-inline D3DCOLOR RGB_MAKE(DWORD r, DWORD g, DWORD b) { return RGBA_MAKE(r, g, b, 0xFF); }
+inline D3DCOLOR RGB_MAKE(DWORD r, DWORD g, DWORD b) {
+    return RGBA_MAKE(r, g, b, 0xFF);
+}
 
 struct D3DTLVERTEX {
     D3DVALUE sx, sy, sz, rhw;
@@ -275,7 +277,7 @@ struct IDirect3D3 : PlatformObject {
     // Platform side.
     IDirectDraw4* ddraw = nullptr;  // holds a reference
 
-protected:
+  protected:
     ~IDirect3D3() override;
 };
 
@@ -317,21 +319,22 @@ struct IDirect3DDevice3 : PlatformObject {
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
     HRESULT SetTexture(DWORD stage, IDirect3DTexture2* texture);
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD count, DWORD flags);
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD vertexCount,
-                                 WORD* indices, DWORD indexCount, DWORD flags);
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD count,
+                          DWORD flags);
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices,
+                                 DWORD vertexCount, WORD* indices, DWORD indexCount, DWORD flags);
 
     // Platform side.
-    IDirect3D3* d3d = nullptr;               // holds a reference
-    IDirectDrawSurface4* target = nullptr;   // holds a reference
+    IDirect3D3* d3d = nullptr;              // holds a reference
+    IDirectDrawSurface4* target = nullptr;  // holds a reference
     GUID guid = {};
     std::vector<IDirect3DViewport3*> viewports;  // each holds a reference
     IDirect3DViewport3* current = nullptr;
     std::array<DWORD, D3DRENDERSTATE_COUNT> states = {};
-    IDirect3DTexture2* texture = nullptr;    // stage 0, holds a reference
+    IDirect3DTexture2* texture = nullptr;  // stage 0, holds a reference
     bool inScene = false;
 
-protected:
+  protected:
     ~IDirect3DDevice3() override;
 };
 

@@ -189,16 +189,16 @@ extern const GUID IID_IDirect3DTexture2;
 // Reference counting shared by every platform object: Release returns the
 // count left and deletes the object when it reaches zero.
 class PlatformObject {
-public:
+  public:
     ULONG AddRef() { return ++refs_; }
     ULONG Release();
     ULONG RefCount() const { return refs_; }
 
-protected:
+  protected:
     PlatformObject() = default;
     virtual ~PlatformObject() = default;
 
-private:
+  private:
     ULONG refs_ = 1;
 };
 
@@ -253,14 +253,14 @@ struct IDirectDrawSurface4 : PlatformObject {
     IDirectDrawSurface4* zBuffer = nullptr;     // attached depth surface
     IDirectDrawSurface4* frontOf = nullptr;     // set on the back buffer of a chain
     HDC dc = nullptr;
-    struct TextureData* texture = nullptr;      // 3D side, when created as a texture
+    struct TextureData* texture = nullptr;  // 3D side, when created as a texture
 
     int Width() const { return static_cast<int>(desc.dwWidth); }
     int Height() const { return static_cast<int>(desc.dwHeight); }
     int Pitch() const { return desc.lPitch; }
     int BytesPerPixel() const;
 
-protected:
+  protected:
     ~IDirectDrawSurface4() override;
     friend struct IDirectDraw4;
 };
@@ -285,10 +285,10 @@ struct IDirectDraw4 : PlatformObject {
     DWORD displayWidth = 640;
     DWORD displayHeight = 480;
     DWORD displayBits = 16;
-    IDirectDrawSurface4* primary = nullptr;  // not a reference; cleared when it dies
+    IDirectDrawSurface4* primary = nullptr;      // not a reference; cleared when it dies
     std::vector<IDirectDrawSurface4*> surfaces;  // every live surface, for lost/restore
 
-protected:
+  protected:
     ~IDirectDraw4() override;
 };
 using IDirectDraw = IDirectDraw4;

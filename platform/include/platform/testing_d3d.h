@@ -14,7 +14,7 @@ struct RecordedDraw {
     std::vector<D3DTLVERTEX> vertices;  // the vertices as passed (format 0x1C4; 0x44 lines are widened)
     std::vector<WORD> indices;          // empty for DrawPrimitive
     std::array<DWORD, D3DRENDERSTATE_COUNT> states;
-    IDirect3DTexture2* texture;         // stage 0 at the time of the call
+    IDirect3DTexture2* texture;  // stage 0 at the time of the call
 };
 
 // While recording, every DrawPrimitive / DrawIndexedPrimitive of any device is

@@ -7,6 +7,7 @@
 namespace platform {
 namespace {
 
+// clang-format off
 constexpr KeyInfo kKeys[] = {
     {"ESCAPE", 0x01, 0x1B, 41},  {"1", 0x02, '1', 30},         {"2", 0x03, '2', 31},
     {"3", 0x04, '3', 32},        {"4", 0x05, '4', 33},         {"5", 0x06, '5', 34},
@@ -42,6 +43,7 @@ constexpr KeyInfo kKeys[] = {
     {"RIGHT", 0xCD, 0x27, 79},   {"END", 0xCF, 0x23, 77},      {"DOWN", 0xD0, 0x28, 81},
     {"NEXT", 0xD1, 0x22, 78},    {"INSERT", 0xD2, 0x2D, 73},   {"DELETE", 0xD3, 0x2E, 76},
 };
+// clang-format on
 
 }  // namespace
 

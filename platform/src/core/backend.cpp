@@ -30,8 +30,12 @@ Backend& GetBackend() {
     return *g_backend;
 }
 
-bool IsHeadless() { return std::strcmp(GetBackend().Name(), "headless") == 0; }
+bool IsHeadless() {
+    return std::strcmp(GetBackend().Name(), "headless") == 0;
+}
 
 }  // namespace platform
 
-DWORD timeGetTime() { return platform::GetBackend().NowMs(); }
+DWORD timeGetTime() {
+    return platform::GetBackend().NowMs();
+}

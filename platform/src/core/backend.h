@@ -13,12 +13,12 @@ struct FrameView {
     int pitch = 0;
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 16;          // 8 (palettised) or 16 (RGB565)
+    int bitsPerPixel = 16;             // 8 (palettised) or 16 (RGB565)
     const uint8_t* palette = nullptr;  // 256 x (r, g, b, flags) for 8 bits
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     virtual const char* Name() const = 0;

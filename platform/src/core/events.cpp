@@ -1,7 +1,7 @@
 #include "core/events.h"
 
-#include "windows/window_manager.h"
 #include "platform/mmsystem.h"
+#include "windows/window_manager.h"
 
 namespace platform::events {
 namespace {
@@ -38,8 +38,10 @@ void MouseButton(int button, bool down) {
 }
 
 void Text(uint32_t codepoint) {
-    if (codepoint < 0x80) Post(WM_CHAR, codepoint, 1);
-    else if (codepoint <= 0xFFFF) Post(WM_IME_CHAR, codepoint, 1);
+    if (codepoint < 0x80)
+        Post(WM_CHAR, codepoint, 1);
+    else if (codepoint <= 0xFFFF)
+        Post(WM_IME_CHAR, codepoint, 1);
 }
 
 void Activate(bool active) {
@@ -51,11 +53,17 @@ void Activate(bool active) {
     Post(WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
 }
 
-void CloseRequested() { Post(WM_SYSCOMMAND, SC_CLOSE, 0); }
+void CloseRequested() {
+    Post(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
 
-void PostToMain(UINT message, WPARAM wParam, LPARAM lParam) { Post(message, wParam, lParam); }
+void PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {
+    Post(message, wParam, lParam);
+}
 
-void Quit(int code) { PostToQueue(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(code), 0, timeGetTime(), {0, 0}}); }
+void Quit(int code) {
+    PostToQueue(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(code), 0, timeGetTime(), {0, 0}});
+}
 
 InputState TakeInputState() {
     std::lock_guard guard(g_inputLock);

@@ -46,6 +46,8 @@ std::string RuntimeDir() {
     return dir;
 }
 
-std::string RegistryDir() { return EnvOr("TIDEWAKE_REGISTRY_DIR", DataHome() + "/tidewake/registry"); }
+std::string RegistryDir() {
+    return EnvOr("TIDEWAKE_REGISTRY_DIR", DataHome() + "/tidewake/registry");
+}
 
 }  // namespace platform

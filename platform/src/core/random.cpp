@@ -17,8 +17,12 @@ extern "C" int rand(void) noexcept {
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-extern "C" void srand(unsigned int seed) noexcept { g_randomState.store(seed, std::memory_order_relaxed); }
+extern "C" void srand(unsigned int seed) noexcept {
+    g_randomState.store(seed, std::memory_order_relaxed);
+}
 
 namespace platform::testing {
-void SeedRandom(unsigned seed) { srand(seed); }
+void SeedRandom(unsigned seed) {
+    srand(seed);
+}
 }  // namespace platform::testing

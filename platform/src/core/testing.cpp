@@ -49,6 +49,8 @@ bool Armed(const std::string& step) {
     return Get().armed.count(step) != 0;
 }
 
-bool ArmedWithValue(const std::string& name, const std::string& value) { return Armed(name + "=" + value); }
+bool ArmedWithValue(const std::string& name, const std::string& value) {
+    return Armed(name + "=" + value);
+}
 
 }  // namespace platform::testing

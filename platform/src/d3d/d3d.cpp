@@ -19,9 +19,12 @@ struct TextureData {
 };
 
 const GUID IID_IDirect3D3 = {0xBB223240, 0xE72B, 0x11D0, {0xA9, 0xB4, 0x00, 0xAA, 0x00, 0xC0, 0x99, 0x3E}};
-const GUID IID_IDirect3DTexture2 = {0x93281502, 0x8CF8, 0x11D0, {0x89, 0xAB, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
-const GUID IID_IDirect3DHALDevice = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}};
-const GUID IID_IDirect3DRGBDevice = {0xA4665C60, 0x2673, 0x11CF, {0xA3, 0x1A, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
+const GUID IID_IDirect3DTexture2 = {
+    0x93281502, 0x8CF8, 0x11D0, {0x89, 0xAB, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
+const GUID IID_IDirect3DHALDevice = {
+    0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}};
+const GUID IID_IDirect3DRGBDevice = {
+    0xA4665C60, 0x2673, 0x11CF, {0xA3, 0x1A, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
 
 namespace platform {
 namespace {
@@ -41,9 +44,9 @@ D3DDEVICEDESC DeviceDescription(bool zBufferless) {
     caps.dwRasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_SUBPIXEL |
                         (zBufferless ? D3DPRASTERCAPS_ZBUFFERLESSHSR : 0);
     caps.dwZCmpCaps = 0xFF;
-    DWORD blend = D3DPBLENDCAPS_ZERO | D3DPBLENDCAPS_ONE | D3DPBLENDCAPS_SRCCOLOR | D3DPBLENDCAPS_INVSRCCOLOR |
-                  D3DPBLENDCAPS_SRCALPHA | D3DPBLENDCAPS_INVSRCALPHA | D3DPBLENDCAPS_DESTCOLOR |
-                  D3DPBLENDCAPS_INVDESTCOLOR;
+    DWORD blend = D3DPBLENDCAPS_ZERO | D3DPBLENDCAPS_ONE | D3DPBLENDCAPS_SRCCOLOR |
+                  D3DPBLENDCAPS_INVSRCCOLOR | D3DPBLENDCAPS_SRCALPHA | D3DPBLENDCAPS_INVSRCALPHA |
+                  D3DPBLENDCAPS_DESTCOLOR | D3DPBLENDCAPS_INVDESTCOLOR;
     caps.dwSrcBlendCaps = blend;
     caps.dwDestBlendCaps = blend;
     caps.dwAlphaCmpCaps = 0xFF;
@@ -66,7 +69,9 @@ D3DDEVICEDESC DeviceDescription(bool zBufferless) {
     return desc;
 }
 
-bool KnownDevice(const GUID& guid) { return guid == IID_IDirect3DHALDevice || guid == IID_IDirect3DRGBDevice; }
+bool KnownDevice(const GUID& guid) {
+    return guid == IID_IDirect3DHALDevice || guid == IID_IDirect3DRGBDevice;
+}
 
 // Texture handles, shared by every device as on the hardware of the time.
 std::mutex g_handleLock;
@@ -161,12 +166,15 @@ HRESULT IDirect3D3::FindDevice(D3DFINDDEVICESEARCH* search, D3DFINDDEVICERESULT*
     D3DDEVICEDESC desc = platform::DeviceDescription(Armed("d3d.zbufferless"));
     result->ddHwDesc.dwSize = sizeof(D3DDEVICEDESC);
     result->ddSwDesc.dwSize = sizeof(D3DDEVICEDESC);
-    if (search->guid == IID_IDirect3DHALDevice) result->ddHwDesc = desc;
-    else result->ddSwDesc = desc;
+    if (search->guid == IID_IDirect3DHALDevice)
+        result->ddHwDesc = desc;
+    else
+        result->ddSwDesc = desc;
     return D3D_OK;
 }
 
-HRESULT IDirect3D3::EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) {
+HRESULT IDirect3D3::EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback,
+                                       LPVOID context) {
     if (!callback) return DDERR_INVALIDPARAMS;
     if (!platform::KnownDevice(device)) return DDERR_NOTFOUND;
     if (Armed("d3d.nozbuffer")) return D3D_OK;
@@ -178,12 +186,14 @@ HRESULT IDirect3D3::EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLB
     return D3D_OK;
 }
 
-HRESULT IDirect3D3::CreateDevice(REFIID device, IDirectDrawSurface4* target, IDirect3DDevice3** out, void* outer) {
+HRESULT IDirect3D3::CreateDevice(REFIID device, IDirectDrawSurface4* target, IDirect3DDevice3** out,
+                                 void* outer) {
     if (!out || !target || outer) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (!platform::KnownDevice(device)) return DDERR_NOTFOUND;
     if (Armed("d3d.createdevice")) return D3DERR_INITFAILED;
-    if (!(target->desc.ddsCaps.dwCaps & DDSCAPS_3DDEVICE) || target->desc.ddpfPixelFormat.dwRGBBitCount != 16) {
+    if (!(target->desc.ddsCaps.dwCaps & DDSCAPS_3DDEVICE) ||
+        target->desc.ddpfPixelFormat.dwRGBBitCount != 16) {
         return D3DERR_INVALID_DEVICE;
     }
     auto* created = new IDirect3DDevice3();
@@ -303,7 +313,8 @@ HRESULT IDirect3DDevice3::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) 
     states[state] = value;
     if (state == D3DRENDERSTATE_TEXTUREHANDLE) {
         IDirect3DTexture2* chosen = nullptr;
-        if (IDirectDrawSurface4* surface = platform::SurfaceFromHandle(value)) chosen = surface->texture->iface;
+        if (IDirectDrawSurface4* surface = platform::SurfaceFromHandle(value))
+            chosen = surface->texture->iface;
         if (chosen) chosen->AddRef();
         if (texture) texture->Release();
         texture = chosen;
@@ -325,7 +336,8 @@ HRESULT IDirect3DDevice3::SetTexture(DWORD stage, IDirect3DTexture2* newTexture)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD format, LPVOID vertices, DWORD count, DWORD) {
+HRESULT IDirect3DDevice3::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD format, LPVOID vertices, DWORD count,
+                                        DWORD) {
     return platform::DrawVertices(*this, type, format, vertices, count, nullptr, 0);
 }
 
@@ -350,7 +362,8 @@ HRESULT IDirect3DViewport3::GetViewport2(D3DVIEWPORT2* viewport) {
     return D3D_OK;
 }
 
-HRESULT IDirect3DViewport3::Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD) {
+HRESULT IDirect3DViewport3::Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE z,
+                                   DWORD) {
     if (!device) return D3DERR_VIEWPORTHASNODEVICE;
     if (count && !rects) return DDERR_INVALIDPARAMS;
     return platform::ClearTarget(*device, count, rects, flags, color, z);

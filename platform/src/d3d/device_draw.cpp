@@ -34,11 +34,16 @@ bool SameMasks(const DDPIXELFORMAT& f, DWORD r, DWORD g, DWORD b, DWORD a) {
 
 bool RasterFormat(const DDPIXELFORMAT& format, raster::PixelFormat& out) {
     if (!(format.dwFlags & DDPF_RGB) || format.dwRGBBitCount != 16) return false;
-    if (SameMasks(format, 0xF800, 0x07E0, 0x001F, 0)) out = raster::PixelFormat::RGB565;
-    else if (SameMasks(format, 0x7C00, 0x03E0, 0x001F, 0)) out = raster::PixelFormat::RGB555;
-    else if (SameMasks(format, 0x7C00, 0x03E0, 0x001F, 0x8000)) out = raster::PixelFormat::ARGB1555;
-    else if (SameMasks(format, 0x0F00, 0x00F0, 0x000F, 0xF000)) out = raster::PixelFormat::ARGB4444;
-    else return false;
+    if (SameMasks(format, 0xF800, 0x07E0, 0x001F, 0))
+        out = raster::PixelFormat::RGB565;
+    else if (SameMasks(format, 0x7C00, 0x03E0, 0x001F, 0))
+        out = raster::PixelFormat::RGB555;
+    else if (SameMasks(format, 0x7C00, 0x03E0, 0x001F, 0x8000))
+        out = raster::PixelFormat::ARGB1555;
+    else if (SameMasks(format, 0x0F00, 0x00F0, 0x000F, 0xF000))
+        out = raster::PixelFormat::ARGB4444;
+    else
+        return false;
     return true;
 }
 
@@ -87,7 +92,9 @@ raster::State MapStates(const IDirect3DDevice3& device, raster::Texture& texture
     state.perspective = s[D3DRENDERSTATE_TEXTUREPERSPECTIVE] != 0;
     state.specular = s[D3DRENDERSTATE_SPECULARENABLE] != 0;
     state.colorKey = s[D3DRENDERSTATE_COLORKEYENABLE] != 0;
-    auto filter = [](DWORD v) { return v == D3DFILTER_NEAREST ? raster::Filter::Nearest : raster::Filter::Linear; };
+    auto filter = [](DWORD v) {
+        return v == D3DFILTER_NEAREST ? raster::Filter::Nearest : raster::Filter::Linear;
+    };
     state.magFilter = filter(s[D3DRENDERSTATE_TEXTUREMAG]);
     state.minFilter = filter(s[D3DRENDERSTATE_TEXTUREMIN]);
     state.addressU = Enum(s[D3DRENDERSTATE_TEXTUREADDRESSU], raster::Address::Wrap, 1, 4);
@@ -111,7 +118,8 @@ raster::State MapStates(const IDirect3DDevice3& device, raster::Texture& texture
     return state;
 }
 
-bool Targets(IDirect3DDevice3& device, raster::ColorTarget& color, raster::DepthTarget& depth, bool& haveDepth) {
+bool Targets(IDirect3DDevice3& device, raster::ColorTarget& color, raster::DepthTarget& depth,
+             bool& haveDepth) {
     IDirectDrawSurface4* target = device.target;
     if (!target || target->lost || target->locked) return false;
     if (!RasterFormat(target->desc.ddpfPixelFormat, color.format)) return false;
@@ -120,7 +128,8 @@ bool Targets(IDirect3DDevice3& device, raster::ColorTarget& color, raster::Depth
     color.width = target->Width();
     color.height = target->Height();
     haveDepth = false;
-    if (IDirectDrawSurface4* z = target->zBuffer; z && !z->lost && z->desc.ddpfPixelFormat.dwZBufferBitDepth == 16) {
+    if (IDirectDrawSurface4* z = target->zBuffer;
+        z && !z->lost && z->desc.ddpfPixelFormat.dwZBufferBitDepth == 16) {
         depth.pixels = z->pixels.data();
         depth.pitch = z->Pitch();
         haveDepth = true;
@@ -173,8 +182,8 @@ HRESULT DrawVertices(IDirect3DDevice3& device, D3DPRIMITIVETYPE type, DWORD form
     {
         std::lock_guard guard(g_recordLock);
         if (g_recording) {
-            testing::RecordedDraw draw{type, format, std::vector<D3DTLVERTEX>(tl, tl + count), {}, device.states,
-                                       device.texture};
+            testing::RecordedDraw draw{type, format,        std::vector<D3DTLVERTEX>(tl, tl + count),
+                                       {},   device.states, device.texture};
             if (indices) draw.indices.assign(indices, indices + indexCount);
             g_recorded.push_back(std::move(draw));
         }
@@ -217,14 +226,17 @@ HRESULT ClearTarget(IDirect3DDevice3& device, DWORD count, const D3DRECT* rects,
     auto depthValue = static_cast<uint16_t>(std::lround(clamped * 65535.0f));
     for (DWORD i = 0; i < count; ++i) {
         LONG x1 = std::max<LONG>(rects[i].x1, 0), y1 = std::max<LONG>(rects[i].y1, 0);
-        LONG x2 = std::min<LONG>(rects[i].x2, target->Width()), y2 = std::min<LONG>(rects[i].y2, target->Height());
+        LONG x2 = std::min<LONG>(rects[i].x2, target->Width()),
+             y2 = std::min<LONG>(rects[i].y2, target->Height());
         for (LONG y = y1; y < y2; ++y) {
             if (flags & D3DCLEAR_TARGET) {
-                auto* row = reinterpret_cast<uint16_t*>(target->pixels.data() + static_cast<size_t>(y) * target->Pitch());
+                auto* row = reinterpret_cast<uint16_t*>(target->pixels.data() +
+                                                        static_cast<size_t>(y) * target->Pitch());
                 std::fill(row + x1, row + std::max(x1, x2), pixel);
             }
             if ((flags & D3DCLEAR_ZBUFFER) && zSurface->BytesPerPixel() == 2 && zSurface->Height() > y) {
-                auto* row = reinterpret_cast<uint16_t*>(zSurface->pixels.data() + static_cast<size_t>(y) * zSurface->Pitch());
+                auto* row = reinterpret_cast<uint16_t*>(zSurface->pixels.data() +
+                                                        static_cast<size_t>(y) * zSurface->Pitch());
                 std::fill(row + x1, row + std::max(x1, std::min<LONG>(x2, zSurface->Width())), depthValue);
             }
         }

@@ -11,7 +11,8 @@
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const GUID IID_IDirectDraw4 = {0x9C59509A, 0x39BD, 0x11D1, {0x8C, 0x4A, 0x00, 0xC0, 0x4F, 0xD9, 0x30, 0xC5}};
-const GUID IID_IDirectDrawSurface4 = {0x0B2B8630, 0xAD35, 0x11D0, {0x8E, 0xA6, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+const GUID IID_IDirectDrawSurface4 = {
+    0x0B2B8630, 0xAD35, 0x11D0, {0x8E, 0xA6, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
 
 using platform::testing::Armed;
 
@@ -74,7 +75,9 @@ HRESULT IDirectDraw4::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWOR
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::RestoreDisplayMode() { return DD_OK; }
+HRESULT IDirectDraw4::RestoreDisplayMode() {
+    return DD_OK;
+}
 
 HRESULT IDirectDraw4::GetDisplayMode(DDSURFACEDESC2* desc) {
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
@@ -96,7 +99,8 @@ HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** 
     return platform::CreateSurfaceFor(this, *desc, out);
 }
 
-HRESULT IDirectDraw4::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer) {
+HRESULT IDirectDraw4::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out,
+                                    void* outer) {
     if (!out || outer || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
     auto* palette = new IDirectDrawPalette();
     palette->caps = flags;

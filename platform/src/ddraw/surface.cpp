@@ -45,12 +45,15 @@ DDPIXELFORMAT DepthFormat(DWORD bits, DWORD stencilBits) {
 namespace {
 
 bool ValidFormat(const DDPIXELFORMAT& format) {
-    if (format.dwFlags & DDPF_ZBUFFER) return format.dwZBufferBitDepth == 16 || format.dwZBufferBitDepth == 24 || format.dwZBufferBitDepth == 32;
+    if (format.dwFlags & DDPF_ZBUFFER)
+        return format.dwZBufferBitDepth == 16 || format.dwZBufferBitDepth == 24 ||
+               format.dwZBufferBitDepth == 32;
     DWORD bits = format.dwRGBBitCount;
     return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-IDirectDrawSurface4* NewSurface(IDirectDraw4* ddraw, DWORD width, DWORD height, const DDPIXELFORMAT& format, DWORD caps) {
+IDirectDrawSurface4* NewSurface(IDirectDraw4* ddraw, DWORD width, DWORD height, const DDPIXELFORMAT& format,
+                                DWORD caps) {
     auto* surface = new IDirectDrawSurface4();
     surface->owner = ddraw;
     surface->desc.dwSize = sizeof(DDSURFACEDESC2);
@@ -87,7 +90,8 @@ HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDi
             NewSurface(ddraw, ddraw->displayWidth, ddraw->displayHeight, format, caps | DDSCAPS_FRONTBUFFER);
         if (chain) {
             DWORD backCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
-            primary->backBuffer = NewSurface(ddraw, ddraw->displayWidth, ddraw->displayHeight, format, backCaps);
+            primary->backBuffer =
+                NewSurface(ddraw, ddraw->displayWidth, ddraw->displayHeight, format, backCaps);
             primary->backBuffer->frontOf = primary;
         }
         ddraw->primary = primary;
@@ -98,8 +102,8 @@ HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDi
         request.dwHeight == 0 || request.dwWidth > 4096 || request.dwHeight > 4096) {
         return DDERR_INVALIDPARAMS;
     }
-    DDPIXELFORMAT format = (request.dwFlags & DDSD_PIXELFORMAT) ? request.ddpfPixelFormat
-                                                                 : DisplayFormat(ddraw->displayBits);
+    DDPIXELFORMAT format =
+        (request.dwFlags & DDSD_PIXELFORMAT) ? request.ddpfPixelFormat : DisplayFormat(ddraw->displayBits);
     if ((caps & DDSCAPS_TEXTURE) &&
         Armed((caps & DDSCAPS_SYSTEMMEMORY) ? "ddraw.texture.sysmem" : "ddraw.texture")) {
         return DDERR_OUTOFVIDEOMEMORY;
@@ -107,7 +111,8 @@ HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDi
     if (caps & DDSCAPS_ZBUFFER) {
         if (Armed("ddraw.zbuffer.vram")) return DDERR_OUTOFVIDEOMEMORY;
         if (Armed("ddraw.zbuffer")) return DDERR_GENERIC;
-        if (!(request.dwFlags & DDSD_PIXELFORMAT) || !(format.dwFlags & DDPF_ZBUFFER)) return DDERR_INVALIDPIXELFORMAT;
+        if (!(request.dwFlags & DDSD_PIXELFORMAT) || !(format.dwFlags & DDPF_ZBUFFER))
+            return DDERR_INVALIDPIXELFORMAT;
     }
     if (!ValidFormat(format)) return DDERR_INVALIDPIXELFORMAT;
     format.dwSize = sizeof format;
@@ -175,8 +180,10 @@ HRESULT IDirectDrawSurface4::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurfa
     if (!caps || !out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     IDirectDrawSurface4* found = nullptr;
-    if ((caps->dwCaps & DDSCAPS_BACKBUFFER) && !Armed("ddraw.backbuffer")) found = backBuffer;
-    else if (caps->dwCaps & DDSCAPS_ZBUFFER) found = zBuffer;
+    if ((caps->dwCaps & DDSCAPS_BACKBUFFER) && !Armed("ddraw.backbuffer"))
+        found = backBuffer;
+    else if (caps->dwCaps & DDSCAPS_ZBUFFER)
+        found = zBuffer;
     if (!found) return DDERR_NOTFOUND;
     found->AddRef();
     *out = found;
@@ -201,7 +208,9 @@ HRESULT IDirectDrawSurface4::DeleteAttachedSurface(DWORD, IDirectDrawSurface4* s
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::IsLost() { return lost ? DDERR_SURFACELOST : DD_OK; }
+HRESULT IDirectDrawSurface4::IsLost() {
+    return lost ? DDERR_SURFACELOST : DD_OK;
+}
 
 HRESULT IDirectDrawSurface4::Restore() {
     lost = false;

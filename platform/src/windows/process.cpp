@@ -22,10 +22,12 @@ namespace {
 thread_local DWORD g_lastError = 0;
 }
 
-DWORD GetLastError() { return g_lastError; }
+DWORD GetLastError() {
+    return g_lastError;
+}
 
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR, void*, void*, BOOL, DWORD, LPVOID, LPCSTR,
-                    STARTUPINFOA*, PROCESS_INFORMATION* info) {
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR, void*, void*, BOOL, DWORD, LPVOID, LPCSTR, STARTUPINFOA*,
+                    PROCESS_INFORMATION* info) {
     if (!applicationName || !info || platform::testing::Armed("process.create")) {
         g_lastError = ERROR_FILE_NOT_FOUND;
         return FALSE;

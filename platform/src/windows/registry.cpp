@@ -61,14 +61,19 @@ const char* HiveName(HKEY key) {
     return nullptr;
 }
 
-std::string HiveFile(const std::string& hive) { return RegistryDir() + "/" + hive + ".reg"; }
+std::string HiveFile(const std::string& hive) {
+    return RegistryDir() + "/" + hive + ".reg";
+}
 
 std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -114,7 +119,8 @@ std::vector<Key> Load(const std::string& hive) {
         } else if (rest.rfind("hex:", 0) == 0) {
             value.type = REG_BINARY;
             for (size_t i = 4; i + 1 < rest.size(); i += 2) {
-                value.data.push_back(static_cast<uint8_t>(std::strtoul(rest.substr(i, 2).c_str(), nullptr, 16)));
+                value.data.push_back(
+                    static_cast<uint8_t>(std::strtoul(rest.substr(i, 2).c_str(), nullptr, 16)));
             }
         } else {
             continue;
@@ -262,8 +268,10 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     if (type == REG_SZ && (value.data.empty() || value.data.back() != 0)) value.data.push_back(0);
     auto it = std::find_if(found->values.begin(), found->values.end(),
                            [&](const Value& v) { return ::strcasecmp(v.name.c_str(), name.c_str()) == 0; });
-    if (it != found->values.end()) *it = value;
-    else found->values.push_back(value);
+    if (it != found->values.end())
+        *it = value;
+    else
+        found->values.push_back(value);
     return Save(key->hive, keys) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

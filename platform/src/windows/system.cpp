@@ -11,7 +11,9 @@
 namespace {
 
 // Windows reports at most 4 GB in these 32-bit fields.
-DWORD Clamp32(unsigned long long bytes) { return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(bytes); }
+DWORD Clamp32(unsigned long long bytes) {
+    return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(bytes);
+}
 
 }  // namespace
 
@@ -26,10 +28,14 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
     std::string unit;
     while (meminfo >> name >> kb) {
         std::getline(meminfo, unit);
-        if (name == "MemTotal:") total = kb * 1024;
-        else if (name == "MemAvailable:") available = kb * 1024;
-        else if (name == "SwapTotal:") swapTotal = kb * 1024;
-        else if (name == "SwapFree:") swapFree = kb * 1024;
+        if (name == "MemTotal:")
+            total = kb * 1024;
+        else if (name == "MemAvailable:")
+            available = kb * 1024;
+        else if (name == "SwapTotal:")
+            swapTotal = kb * 1024;
+        else if (name == "SwapFree:")
+            swapFree = kb * 1024;
     }
     if (platform::testing::Armed("memory.small")) {
         total = 16ull << 20;
@@ -50,7 +56,9 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
     }
 }
 
-HRESULT CoInitialize(LPVOID) { return platform::testing::Armed("com.init") ? E_FAIL : S_OK; }
+HRESULT CoInitialize(LPVOID) {
+    return platform::testing::Armed("com.init") ? E_FAIL : S_OK;
+}
 
 void CoUninitialize() {}
 
@@ -77,8 +85,10 @@ std::tm Now() {
 int GetDateFormatA(LCID, DWORD flags, const SYSTEMTIME*, LPCSTR, LPSTR out, int outSize) {
     std::tm local = Now();
     char text[128];
-    if (flags & DATE_LONGDATE) std::strftime(text, sizeof text, "%A, %B %-d, %Y", &local);
-    else std::strftime(text, sizeof text, "%-m/%-d/%Y", &local);
+    if (flags & DATE_LONGDATE)
+        std::strftime(text, sizeof text, "%A, %B %-d, %Y", &local);
+    else
+        std::strftime(text, sizeof text, "%-m/%-d/%Y", &local);
     return CopyOut(text, out, outSize);
 }
 

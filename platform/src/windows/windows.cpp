@@ -1,10 +1,10 @@
 // Window classes, windows and the message queue. All windows live on the
 // program's main thread; other threads may post messages.
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <dirent.h>
 
 #include <condition_variable>
 #include <cstring>
@@ -17,8 +17,8 @@
 
 #include "core/backend.h"
 #include "core/paths.h"
-#include "platform/testing.h"
 #include "platform/mmsystem.h"
+#include "platform/testing.h"
 #include "platform/windows.h"
 #include "windows/window_manager.h"
 
@@ -61,7 +61,9 @@ State& S() {
     return state;
 }
 
-bool SameName(const std::string& a, const char* b) { return b && ::strcasecmp(a.c_str(), b) == 0; }
+bool SameName(const std::string& a, const char* b) {
+    return b && ::strcasecmp(a.c_str(), b) == 0;
+}
 
 std::string WindowsDir() {
     std::string dir = RuntimeDir() + "/windows";
@@ -72,7 +74,8 @@ std::string WindowsDir() {
 // Other processes see our window through a file we hold an exclusive lock on;
 // the lock dies with the process, so a crash leaves no live-looking entry.
 void PublishWindow(PlatformWindow& window) {
-    std::string path = WindowsDir() + "/" + std::to_string(::getpid()) + "-" + std::to_string(++S().entrySerial);
+    std::string path =
+        WindowsDir() + "/" + std::to_string(::getpid()) + "-" + std::to_string(++S().entrySerial);
     int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) return;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -191,8 +194,8 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     return FALSE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int, int, int, int, HWND, HMENU,
-                     HINSTANCE, LPVOID) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int, int, int, int, HWND,
+                     HMENU, HINSTANCE, LPVOID) {
     if (platform::testing::Armed("win.createwindow")) return nullptr;
     auto& s = S();
     HWND window = nullptr;
@@ -262,7 +265,9 @@ HWND FindWindowA(LPCSTR className, LPCSTR title) {
     return nullptr;
 }
 
-BOOL IsWindow(HWND window) { return platform::Live(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+    return platform::Live(window) ? TRUE : FALSE;
+}
 
 BOOL ShowWindow(HWND window, int command) {
     PlatformWindow* live = platform::Live(window);
@@ -351,7 +356,9 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     return taken.message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 LRESULT DispatchMessageA(const MSG* msg) {
     if (!msg) return 0;
@@ -391,7 +398,9 @@ HDC BeginPaint(HWND, PAINTSTRUCT* paint) {
     return nullptr;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND, const PAINTSTRUCT*) {
+    return TRUE;
+}
 
 HGDIOBJ GetStockObject(int index) {
     static int stockObjects[8];
@@ -409,5 +418,6 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
     return IDOK;
 }
 
-void Sleep(DWORD milliseconds) { platform::GetBackend().SleepMs(milliseconds); }
-
+void Sleep(DWORD milliseconds) {
+    platform::GetBackend().SleepMs(milliseconds);
+}

@@ -29,7 +29,7 @@ namespace {
 std::atomic<uint32_t> g_virtualNow{0};
 
 class HeadlessBackend final : public Backend {
-public:
+  public:
     HeadlessBackend() {
         if (const char* path = std::getenv("TIDEWAKE_SCRIPT"); path && *path) {
             std::string error;
@@ -54,8 +54,10 @@ public:
             captures.swap(pendingCaptures_);
         }
         for (const std::string& name : captures) {
-            std::string path = (name.empty() || name[0] == '/' || captureDir_.empty()) ? name : captureDir_ + "/" + name;
-            if (!WritePng(path, frame)) std::fprintf(stderr, "headless: cannot write capture '%s'\n", path.c_str());
+            std::string path =
+                (name.empty() || name[0] == '/' || captureDir_.empty()) ? name : captureDir_ + "/" + name;
+            if (!WritePng(path, frame))
+                std::fprintf(stderr, "headless: cannot write capture '%s'\n", path.c_str());
         }
         // A present waits for the display, as a real one does at 60 Hz.
         framePhase_ = (framePhase_ + 1) % 3;
@@ -114,12 +116,12 @@ public:
 
     void SetWindowVisible(bool) override {}
 
-private:
+  private:
     void Advance(uint32_t ms) {
         uint32_t now = g_virtualNow.fetch_add(ms) + ms;
         if (timeLimit_ && now >= timeLimit_) {
-            std::fprintf(stderr, "headless: virtual time limit of %u ms reached after %llu frames\n", timeLimit_,
-                         static_cast<unsigned long long>(frames_));
+            std::fprintf(stderr, "headless: virtual time limit of %u ms reached after %llu frames\n",
+                         timeLimit_, static_cast<unsigned long long>(frames_));
             std::fflush(stderr);
             ::_exit(124);
         }
@@ -174,11 +176,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> CreateHeadlessBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 namespace testing {
-void SetClock(uint32_t ms) { g_virtualNow.store(ms); }
-void AdvanceClock(uint32_t ms) { g_virtualNow.fetch_add(ms); }
+void SetClock(uint32_t ms) {
+    g_virtualNow.store(ms);
+}
+void AdvanceClock(uint32_t ms) {
+    g_virtualNow.fetch_add(ms);
+}
 }  // namespace testing
 
 }  // namespace platform

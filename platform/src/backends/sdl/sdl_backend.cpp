@@ -19,7 +19,7 @@ namespace platform {
 namespace {
 
 class SdlBackend final : public Backend {
-public:
+  public:
     SdlBackend() : start_(std::chrono::steady_clock::now()) {
         const char* fullscreen = std::getenv("TIDEWAKE_FULLSCREEN");
         fullscreen_ = fullscreen && std::strcmp(fullscreen, "1") == 0;
@@ -42,7 +42,8 @@ public:
         std::vector<uint8_t> rgb = FrameToRgb(frame);
         pixels_.resize(rgb.size() / 3);
         for (size_t i = 0; i < pixels_.size(); ++i) {
-            pixels_[i] = 0xFF000000u | (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+            pixels_[i] =
+                0xFF000000u | (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
         }
         SDL_UpdateTexture(texture_, nullptr, pixels_.data(), frame.width * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -96,7 +97,7 @@ public:
         }
     }
 
-private:
+  private:
     void EnsureWindow() {
         if (window_) return;
         if (!videoReady_) {
@@ -111,13 +112,15 @@ private:
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Tidewake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, flags);
+        window_ =
+            SDL_CreateWindow("Tidewake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, flags);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
             SDL_RenderSetLogicalSize(renderer_, 640, 480);  // scaled, aspect kept
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+            texture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
         }
         if (!window_ || !renderer_ || !texture_) {
             std::fprintf(stderr, "Tidewake: cannot create the game window (%s)\n", SDL_GetError());
@@ -203,6 +206,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> CreateSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
 
 }  // namespace platform
