@@ -12,6 +12,7 @@
 #include "LIBWIN/engine/scene/ObjectGroup.h"
 #include "LIBWIN/engine/scene/World.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 
@@ -65,17 +66,7 @@ struct Scene {
         auto* sun = new DirectionalLight();
         sun->direction = Vec3(0.3f, -1.0f, 0.2f).Normalized();
         world.AddLight(sun);
-        camera = std::make_unique<Camera>();
-        auto* target = new SoftRenderTarget();
-        target->SetViewport(0, 0, 639, 479);
-        camera->SetRenderTarget(target);
-        camera->SetPosition(0.0f, 0.0f, 0.0f);
-        camera->nearDistance = 1.0f;
-        camera->farDistance = 100.0f;
-        camera->fov = 10920;
-        camera->UpdateFrustum();
-        camera->UpdateProjection();
-        camera->BeginFrame();
+        camera = MakeGameCamera();
         sun->Prepare(camera.get());
         mesh = new TriMesh();
         world.defaultGroup->AttachMesh(mesh);

@@ -9,7 +9,7 @@
 namespace demodata {
 namespace {
 
-using namespace lmo_chunk;
+using namespace model_chunk;
 
 class ChunkStream {
   public:
@@ -62,7 +62,7 @@ uint16_t Count(size_t n, const char* what) {
 
 void Colour(ChunkStream& out, uint16_t id, const Rgb& colour) {
     const size_t chunk = out.Begin(id);
-    const size_t value = out.Begin(kColourU8);
+    const size_t value = out.Begin(kColourBytes);
     out.U8(colour.r);
     out.U8(colour.g);
     out.U8(colour.b);
@@ -82,13 +82,13 @@ void Map(ChunkStream& out, uint16_t id, const std::string& file) {
 }
 
 void WriteMaterial(ChunkStream& out, const LmoMaterial& material) {
-    const size_t entry = out.Begin(kMaterial);
+    const size_t entry = out.Begin(kMaterialEntry);
     const size_t name = out.Begin(kMaterialName);
     out.Name(material.name);
     out.End(name);
-    Colour(out, kAmbient, material.ambient);
-    Colour(out, kDiffuse, material.diffuse);
-    Colour(out, kSpecular, material.specular);
+    Colour(out, kAmbientColour, material.ambient);
+    Colour(out, kDiffuseColour, material.diffuse);
+    Colour(out, kSpecularColour, material.specular);
     if (material.twoSided) out.End(out.Begin(kTwoSided));
     if (!material.textureMap.empty()) Map(out, kTextureMap, material.textureMap);
     if (!material.bumpMap.empty()) Map(out, kBumpMap, material.bumpMap);
@@ -109,7 +109,7 @@ void WriteMesh(ChunkStream& out, const LmoMesh& mesh, const std::vector<LmoMater
 
     const size_t object = out.Begin(kNamedObject);
     out.Name(mesh.name);
-    const size_t tri = out.Begin(kTriObject);
+    const size_t tri = out.Begin(kTriangleObject);
 
     size_t chunk = out.Begin(kVertices);
     out.U16(vertexCount);
@@ -117,7 +117,7 @@ void WriteMesh(ChunkStream& out, const LmoMesh& mesh, const std::vector<LmoMater
     out.End(chunk);
 
     if (!mesh.uvs.empty()) {
-        chunk = out.Begin(kMapCoords);
+        chunk = out.Begin(kTexCoords);
         out.U16(vertexCount);
         for (const LmoUv& uv : mesh.uvs) {
             out.F32(uv.u);

@@ -10,48 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "LIBWIN/engine/loader/ModelChunks.h"
 #include "tools/demodata/bmp_writer.h"
 
 namespace demodata {
 
-// Chunk identifiers of the format.
-namespace lmo_chunk {
-inline constexpr uint16_t kMain = 0x4D4D;
-inline constexpr uint16_t kVersion = 0x0002;
-inline constexpr uint16_t kEditor = 0x3D3D;
-inline constexpr uint16_t kColourF32 = 0x0010;
-inline constexpr uint16_t kColourU8 = 0x0011;
-inline constexpr uint16_t kPercent = 0x0030;
-inline constexpr uint16_t kNamedObject = 0x4000;
-inline constexpr uint16_t kTriObject = 0x4100;
-inline constexpr uint16_t kVertices = 0x4110;
-inline constexpr uint16_t kFaces = 0x4120;
-inline constexpr uint16_t kFaceMaterial = 0x4130;
-inline constexpr uint16_t kMapCoords = 0x4140;
-inline constexpr uint16_t kSmoothing = 0x4150;
-inline constexpr uint16_t kMeshMatrix = 0x4160;
-inline constexpr uint16_t kMaterial = 0xAFFF;
-inline constexpr uint16_t kMaterialName = 0xA000;
-inline constexpr uint16_t kAmbient = 0xA010;
-inline constexpr uint16_t kDiffuse = 0xA020;
-inline constexpr uint16_t kSpecular = 0xA030;
-inline constexpr uint16_t kTwoSided = 0xA081;
-inline constexpr uint16_t kTextureMap = 0xA200;
-inline constexpr uint16_t kBumpMap = 0xA230;
-inline constexpr uint16_t kMapFile = 0xA300;
-inline constexpr uint16_t kKeyframes = 0xB000;
-inline constexpr uint16_t kObjectNode = 0xB002;
-inline constexpr uint16_t kSegment = 0xB008;
-inline constexpr uint16_t kNodeHeader = 0xB010;
-inline constexpr uint16_t kInstanceName = 0xB011;
-inline constexpr uint16_t kPivot = 0xB013;
-inline constexpr uint16_t kPositionTrack = 0xB020;
-inline constexpr uint16_t kRotationTrack = 0xB021;
-inline constexpr uint16_t kScaleTrack = 0xB022;
-inline constexpr uint16_t kMorphTrack = 0xB026;
-inline constexpr uint16_t kHideTrack = 0xB029;
-inline constexpr uint16_t kNodeId = 0xB030;
-}  // namespace lmo_chunk
 
 // Node header flags1 bit that hides the mesh when the model is loaded.
 inline constexpr uint16_t kLmoNodeHidden = 0x0800;

@@ -5,6 +5,7 @@
 
 namespace model_chunk {
 
+inline constexpr uint16_t kVersion = 0x0002;
 inline constexpr uint16_t kColourFloat = 0x0010;
 inline constexpr uint16_t kColourBytes = 0x0011;
 inline constexpr uint16_t kPercent = 0x0030;

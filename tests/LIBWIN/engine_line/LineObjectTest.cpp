@@ -8,7 +8,7 @@
 
 #include "LIBWIN/engine/line/LineObject.h"
 #include "LIBWIN/engine/mesh/RendererMode.h"
-#include "tests/LIBWIN/engine_mesh/TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 

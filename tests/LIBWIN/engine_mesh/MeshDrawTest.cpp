@@ -11,7 +11,7 @@
 #include "LIBWIN/engine/mesh/TriMesh.h"
 #include "LIBWIN/engine/scene/DirectionalLight.h"
 #include "LIBWIN/engine/scene/World.h"
-#include "tests/LIBWIN/engine_mesh/TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 

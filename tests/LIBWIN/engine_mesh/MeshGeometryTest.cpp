@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LIBWIN/engine/mesh/TriMesh.h"
-#include "tests/LIBWIN/engine_mesh/TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 

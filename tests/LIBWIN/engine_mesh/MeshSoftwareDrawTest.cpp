@@ -8,7 +8,7 @@
 #include "LIBWIN/engine/mesh/RendererMode.h"
 #include "LIBWIN/engine/mesh/TriMesh.h"
 #include "LIBWIN/engine/soft/SoftRaster.h"
-#include "tests/LIBWIN/engine_mesh/TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 

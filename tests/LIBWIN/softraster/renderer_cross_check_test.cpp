@@ -19,6 +19,7 @@
 #include "LIBWIN/engine/scene/World.h"
 #include "platform/d3d.h"
 #include "tests/LIBWIN/softraster/SoftRasterFixture.h"
+#include "tests/support/TestDevice.h"
 
 namespace softraster_test {
 namespace {
@@ -29,57 +30,17 @@ constexpr int kHeight = 120;
 // A 3D device drawing into an off-screen 16-bit surface of the scene's size.
 class OffscreenDevice {
   public:
-    OffscreenDevice() {
-        IDirectDraw* first = nullptr;
-        if (DirectDrawCreate(nullptr, &first, nullptr) != DD_OK) return;
-        first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<LPVOID*>(&ddraw_));
-        first->Release();
-        if (ddraw_ == nullptr || ddraw_->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK) return;
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.dwWidth = kWidth;
-        desc.dwHeight = kHeight;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
-        if (ddraw_->CreateSurface(&desc, &surface_, nullptr) != DD_OK) return;
-        if (ddraw_->QueryInterface(IID_IDirect3D3, reinterpret_cast<LPVOID*>(&d3d_)) != DD_OK) return;
-        if (d3d_->CreateDevice(IID_IDirect3DHALDevice, surface_, &device_, nullptr) != D3D_OK) return;
-        if (d3d_->CreateViewport(&viewport_, nullptr) != D3D_OK) return;
-        if (device_->AddViewport(viewport_) != D3D_OK) return;
-        D3DVIEWPORT2 vp{};
-        vp.dwSize = sizeof vp;
-        vp.dwWidth = kWidth;
-        vp.dwHeight = kHeight;
-        vp.dvClipX = -1.0f;
-        vp.dvClipY = 1.0f;
-        vp.dvClipWidth = 2.0f;
-        vp.dvClipHeight = 2.0f;
-        vp.dvMaxZ = 1.0f;
-        if (viewport_->SetViewport2(&vp) != D3D_OK || device_->SetCurrentViewport(viewport_) != D3D_OK)
-            return;
-        ok_ = Coverage(true).size() == static_cast<size_t>(kWidth * kHeight);
+    OffscreenDevice() : device_(kWidth, kHeight, /*recording=*/false) {
+        ok_ = device_.ok() && Coverage(true).size() == static_cast<size_t>(kWidth * kHeight);
     }
-
-    ~OffscreenDevice() {
-        g_D3DDevice = nullptr;
-        if (device_ != nullptr && viewport_ != nullptr) device_->DeleteViewport(viewport_);
-        if (viewport_ != nullptr) viewport_->Release();
-        if (device_ != nullptr) device_->Release();
-        if (d3d_ != nullptr) d3d_->Release();
-        if (surface_ != nullptr) surface_->Release();
-        if (ddraw_ != nullptr) ddraw_->Release();
-    }
-
-    OffscreenDevice(const OffscreenDevice&) = delete;
-    OffscreenDevice& operator=(const OffscreenDevice&) = delete;
 
     bool ok() const { return ok_; }
 
     void Render(World& world) {
-        g_D3DDevice = device_;
-        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        g_D3DDevice = device_.device();
+        ASSERT_EQ(g_D3DDevice->BeginScene(), D3D_OK);
         world.Render();
-        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        ASSERT_EQ(g_D3DDevice->EndScene(), D3D_OK);
         g_D3DDevice = nullptr;
     }
 
@@ -88,7 +49,8 @@ class OffscreenDevice {
         std::vector<bool> covered;
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof desc;
-        if (surface_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return covered;
+        IDirectDrawSurface4* surface = device_.target();
+        if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return covered;
         if (desc.ddpfPixelFormat.dwRGBBitCount == 16) {
             auto* bytes = static_cast<uint8_t*>(desc.lpSurface);
             for (int y = 0; y < kHeight; ++y) {
@@ -97,17 +59,13 @@ class OffscreenDevice {
                 for (int x = 0; x < kWidth; ++x) covered.push_back(row[x] != 0);
             }
         }
-        surface_->Unlock(nullptr);
+        surface->Unlock(nullptr);
         return covered;
     }
 
   private:
+    TestDevice device_;
     bool ok_ = false;
-    IDirectDraw4* ddraw_ = nullptr;
-    IDirectDrawSurface4* surface_ = nullptr;
-    IDirect3D3* d3d_ = nullptr;
-    IDirect3DDevice3* device_ = nullptr;
-    IDirect3DViewport3* viewport_ = nullptr;
 };
 
 // Faces are listed so that (P1 - P0) x (P2 - P0) points out of the solid.

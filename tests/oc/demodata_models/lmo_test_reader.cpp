@@ -9,7 +9,7 @@
 namespace lmotest {
 namespace {
 
-using namespace demodata::lmo_chunk;
+using namespace model_chunk;
 
 class Cursor {
   public:
@@ -73,7 +73,7 @@ class Cursor {
 demodata::Rgb ReadColour(Cursor data) {
     uint16_t id;
     Cursor c = data.Chunk(id);
-    if (id != kColourU8) throw std::runtime_error("colour chunk expected");
+    if (id != kColourBytes) throw std::runtime_error("colour chunk expected");
     const uint8_t r = c.U8(), g = c.U8(), b = c.U8();
     return {r, g, b};
 }
@@ -94,7 +94,7 @@ ReadMaterial ReadMaterialEntry(Cursor data) {
         uint16_t id;
         Cursor c = data.Chunk(id);
         if (id == kMaterialName) m.name = c.Name();
-        if (id == kAmbient) m.ambient = ReadColour(c);
+        if (id == kAmbientColour) m.ambient = ReadColour(c);
         if (id == kTwoSided) m.twoSided = true;
         if (id == kTextureMap) m.map = ReadMap(c);
         if (id == kBumpMap) m.bump = ReadMap(c);
@@ -109,7 +109,7 @@ void ReadTriObject(Cursor data, ReadMesh& mesh) {
         if (id == kVertices) {
             const uint16_t n = c.U16();
             for (int i = 0; i < n; ++i) mesh.vertices.push_back(c.Point());
-        } else if (id == kMapCoords) {
+        } else if (id == kTexCoords) {
             const uint16_t n = c.U16();
             for (int i = 0; i < n; ++i) {
                 const float u = c.F32(), v = c.F32();
@@ -244,14 +244,14 @@ ReadModel ReadLmo(const std::vector<uint8_t>& bytes) {
             while (!c.Done()) {
                 uint16_t sub;
                 Cursor s = c.Chunk(sub);
-                if (sub == kMaterial) {
+                if (sub == kMaterialEntry) {
                     model.materials.push_back(ReadMaterialEntry(s));
                 } else if (sub == kNamedObject) {
                     ReadMesh mesh;
                     mesh.name = s.Name();
                     uint16_t tri;
                     Cursor t = s.Chunk(tri);
-                    if (tri != kTriObject || !s.Done())
+                    if (tri != kTriangleObject || !s.Done())
                         throw std::runtime_error("object without one tri chunk");
                     ReadTriObject(t, mesh);
                     model.meshes.push_back(std::move(mesh));

@@ -64,7 +64,7 @@ TEST(LmoWriter, MainChunkSpansTheFileAndVerticesKeepYAndZExchanged) {
     EXPECT_EQ(bytes[0] | bytes[1] << 8, 0x4D4D);
     const uint32_t length = bytes[2] | bytes[3] << 8 | bytes[4] << 16 | static_cast<uint32_t>(bytes[5]) << 24;
     EXPECT_EQ(length, bytes.size());
-    const size_t vertices = Find(bytes, lmo_chunk::kVertices);
+    const size_t vertices = Find(bytes, model_chunk::kVertices);
     ASSERT_LT(vertices, bytes.size());
     EXPECT_EQ(bytes[vertices + 6], 3);
     // x, then the engine's z, then its y.
@@ -75,7 +75,7 @@ TEST(LmoWriter, MainChunkSpansTheFileAndVerticesKeepYAndZExchanged) {
 
 TEST(LmoWriter, FacesAreStoredSoTheLoadersOrderGivesTheOutwardNormal) {
     const std::vector<uint8_t> bytes = EncodeLmo(Tiny());
-    const size_t faces = Find(bytes, lmo_chunk::kFaces);
+    const size_t faces = Find(bytes, model_chunk::kFaces);
     ASSERT_LT(faces + 16, bytes.size());
     // (a, b, c) goes to disk as (a, c, b); the loader turns it back.
     EXPECT_EQ(bytes[faces + 8], 0);
@@ -105,7 +105,7 @@ TEST(LmoWriter, ReadsBackEveryField) {
     EXPECT_EQ(node.parent, kLmoNoParent);
     EXPECT_EQ(node.flags1, kLmoNodeHidden);
     EXPECT_EQ(node.pivot.y, 1.5f);
-    const ReadTrack& position = node.tracks.at(lmo_chunk::kPositionTrack);
+    const ReadTrack& position = node.tracks.at(model_chunk::kPositionTrack);
     ASSERT_EQ(position.keys.size(), 2u);
     EXPECT_EQ(position.keys[0].splineFlags, 0);
     // Only the values that are set are written: tension (bit 0) and ease from (bit 4).
@@ -113,11 +113,11 @@ TEST(LmoWriter, ReadsBackEveryField) {
     EXPECT_EQ(position.keys[1].spline[0], 1.0f);
     EXPECT_EQ(position.keys[1].spline[4], 0.5f);
     EXPECT_EQ(position.keys[1].value[2], 6.0f);
-    EXPECT_EQ(node.tracks.at(lmo_chunk::kMorphTrack).keys[0].name, "PLATE");
-    const ReadTrack& hide = node.tracks.at(lmo_chunk::kHideTrack);
+    EXPECT_EQ(node.tracks.at(model_chunk::kMorphTrack).keys[0].name, "PLATE");
+    const ReadTrack& hide = node.tracks.at(model_chunk::kHideTrack);
     ASSERT_EQ(hide.keys.size(), 2u);
     EXPECT_EQ(hide.keys[1].frame, 20u);
-    EXPECT_FALSE(node.tracks.count(lmo_chunk::kRotationTrack));  // no keys, no track
+    EXPECT_FALSE(node.tracks.count(model_chunk::kRotationTrack));  // no keys, no track
 }
 
 TEST(LmoWriter, RotationKeysRebuildTheirAbsoluteOrientations) {

@@ -24,11 +24,11 @@ namespace {
 using demodata::operator+;
 using demodata::operator-;
 using demodata::operator*;
-using demodata::lmo_chunk::kHideTrack;
-using demodata::lmo_chunk::kMorphTrack;
-using demodata::lmo_chunk::kPositionTrack;
-using demodata::lmo_chunk::kRotationTrack;
-using demodata::lmo_chunk::kScaleTrack;
+using model_chunk::kHideTrack;
+using model_chunk::kMorphTrack;
+using model_chunk::kPositionTrack;
+using model_chunk::kRotationTrack;
+using model_chunk::kScaleTrack;
 
 const char* const kDepths[] = {"24", "8"};
 

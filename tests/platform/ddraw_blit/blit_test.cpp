@@ -3,52 +3,12 @@
 #include <cstring>
 
 #include "platform/ddraw.h"
+#include "tests/support/SurfaceTest.h"
 
 namespace {
 
-class BlitTest : public ::testing::Test {
+class BlitTest : public SurfaceTest {
   protected:
-    void SetUp() override {
-        IDirectDraw* first = nullptr;
-        ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
-        ASSERT_EQ(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<LPVOID*>(&dd_)), DD_OK);
-        first->Release();
-        ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-    }
-    void TearDown() override {
-        for (IDirectDrawSurface4* s : made_) s->Release();
-        if (dd_) dd_->Release();
-    }
-
-    // bits 0 takes the display format (16-bit 5-6-5).
-    IDirectDrawSurface4* Make(int w, int h, int bits = 0) {
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        desc.dwWidth = w;
-        desc.dwHeight = h;
-        if (bits) {
-            desc.dwFlags |= DDSD_PIXELFORMAT;
-            desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-            desc.ddpfPixelFormat.dwFlags = DDPF_RGB | (bits == 8 ? DDPF_PALETTEINDEXED8 : 0);
-            desc.ddpfPixelFormat.dwRGBBitCount = bits;
-            if (bits == 16) {
-                desc.ddpfPixelFormat.dwRBitMask = 0x7C00;
-                desc.ddpfPixelFormat.dwGBitMask = 0x03E0;
-                desc.ddpfPixelFormat.dwBBitMask = 0x001F;
-            }
-        }
-        IDirectDrawSurface4* s = nullptr;
-        EXPECT_EQ(dd_->CreateSurface(&desc, &s, nullptr), DD_OK);
-        if (s) made_.push_back(s);
-        return s;
-    }
-
-    static uint32_t Get(IDirectDrawSurface4* s, int x, int y) {
-        const uint8_t* p = s->pixels.data() + y * s->Pitch() + x * s->BytesPerPixel();
-        return s->BytesPerPixel() == 1 ? p[0] : static_cast<uint32_t>(p[0] | (p[1] << 8));
-    }
     static void Put(IDirectDrawSurface4* s, int x, int y, uint32_t v) {
         uint8_t* p = s->pixels.data() + y * s->Pitch() + x * s->BytesPerPixel();
         p[0] = static_cast<uint8_t>(v);
@@ -62,9 +22,6 @@ class BlitTest : public ::testing::Test {
         DDCOLORKEY key{low, high};
         ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     }
-
-    IDirectDraw4* dd_ = nullptr;
-    std::vector<IDirectDrawSurface4*> made_;
 };
 
 // A 3 x 2 source: top row 1, 0, 2; bottom row 0, 3, 0 (0 is the key colour).

@@ -1,8 +1,7 @@
-// A 3D device on an off-screen target, published as g_D3DDevice with a scene
-// begun and every draw call recorded; and the game's camera at the origin.
+// A 3D device on an off-screen 16-bit target; for the recording tests it is
+// published as g_D3DDevice with a scene begun and every draw call recorded.
+// And the game's camera at the origin.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -16,7 +15,8 @@
 
 class TestDevice {
   public:
-    TestDevice(DWORD width = 640, DWORD height = 480) {
+    explicit TestDevice(DWORD width = 640, DWORD height = 480, bool recording = true)
+        : recording_(recording) {
         IDirectDraw* first = nullptr;
         if (DirectDrawCreate(nullptr, &first, nullptr) != DD_OK) return;
         first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<LPVOID*>(&ddraw_));
@@ -45,16 +45,20 @@ class TestDevice {
         vp.dvMaxZ = 1.0f;
         if (viewport_->SetViewport2(&vp) != D3D_OK) return;
         if (device_->SetCurrentViewport(viewport_) != D3D_OK) return;
-        if (device_->BeginScene() != D3D_OK) return;
-        g_D3DDevice = device_;
-        platform::testing::RecordDraws(true);
-        platform::testing::TakeRecordedDraws();
+        if (recording_) {
+            if (device_->BeginScene() != D3D_OK) return;
+            g_D3DDevice = device_;
+            platform::testing::RecordDraws(true);
+            platform::testing::TakeRecordedDraws();
+        }
         ok_ = true;
     }
 
     ~TestDevice() {
-        platform::testing::RecordDraws(false);
-        platform::testing::TakeRecordedDraws();
+        if (recording_) {
+            platform::testing::RecordDraws(false);
+            platform::testing::TakeRecordedDraws();
+        }
         g_D3DDevice = nullptr;
         if (device_ != nullptr) {
             if (device_->inScene) device_->EndScene();
@@ -73,12 +77,14 @@ class TestDevice {
     bool ok() const { return ok_; }
     IDirect3DDevice3* device() const { return device_; }
     IDirectDraw4* ddraw() const { return ddraw_; }
+    IDirectDrawSurface4* target() const { return target_; }
 
     static std::vector<platform::testing::RecordedDraw> Draws() {
         return platform::testing::TakeRecordedDraws();
     }
 
   private:
+    bool recording_;
     bool ok_ = false;
     IDirectDraw4* ddraw_ = nullptr;
     IDirectDrawSurface4* target_ = nullptr;
