@@ -2,13 +2,15 @@
 // reference importer, cold (a new world or importer for every load) and warm
 // (one kept across loads), and prints the ratio of the two per file.
 //
-// The files are generated here with the tests' model writer: a small box, two
-// textured grids and an animated model.
+// The files are the whole demo model set (every model the game loads, from the
+// data generator), and, generated with the tests' model writer, a small box,
+// two textured grids and an animated model.
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <assimp/Importer.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -22,6 +24,7 @@
 #include "LIBWIN/engine/scene/ObjectGroup.h"
 #include "LIBWIN/engine/scene/World.h"
 #include "tests/LIBWIN/loader/ModelWriter.h"
+#include "tools/demodata/demodata.h"
 
 namespace {
 
@@ -133,6 +136,72 @@ void ReferenceWarm(benchmark::State& state) {
     state.SetLabel(file.name);
 }
 
+// Every model of the demo data set, once per iteration.
+const std::vector<std::string>& DemoModels() {
+    static const std::vector<std::string> files = [] {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("model-loader-demo-" + std::to_string(::getpid()));
+        demodata::WriteAll(dir);
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+            if (entry.path().extension() == ".lmo" && entry.path().parent_path().filename() == "24") {
+                out.push_back(entry.path().string());
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return files;
+}
+
+void OursDemoSetCold(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& path : DemoModels()) {
+            World world;
+            if (world.LoadModel(path.c_str(), nullptr, 3) < 1) state.SkipWithError("load failed");
+        }
+    }
+    state.counters["models"] = static_cast<double>(DemoModels().size());
+}
+
+void OursDemoSetWarm(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        for (const std::string& path : DemoModels()) {
+            auto* group = new ObjectGroup();
+            if (world.LoadModel(path.c_str(), group, 3) < 1) state.SkipWithError("load failed");
+            RemoveGroup(world, group);
+        }
+    }
+    state.counters["models"] = static_cast<double>(DemoModels().size());
+}
+
+void ReferenceDemoSetCold(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& path : DemoModels()) {
+            Assimp::Importer importer;
+            if (importer.ReadFile(path, 0) == nullptr) state.SkipWithError(importer.GetErrorString());
+        }
+    }
+    state.counters["models"] = static_cast<double>(DemoModels().size());
+}
+
+void ReferenceDemoSetWarm(benchmark::State& state) {
+    Assimp::Importer importer;
+    for (auto _ : state) {
+        for (const std::string& path : DemoModels()) {
+            if (importer.ReadFile(path, 0) == nullptr) state.SkipWithError(importer.GetErrorString());
+            importer.FreeScene();
+        }
+    }
+    state.counters["models"] = static_cast<double>(DemoModels().size());
+}
+
+BENCHMARK(OursDemoSetCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceDemoSetCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDemoSetWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceDemoSetWarm)->Unit(benchmark::kMillisecond);
+
 void FileArgs(benchmark::internal::Benchmark* b) {
     for (int i = 0; i < 4; ++i) b->Arg(i);
     b->Unit(benchmark::kMicrosecond);
@@ -166,6 +235,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
                             Files()[i].name.c_str(), ours->second, reference->second,
                             reference->second / ours->second);
             }
+            const auto ours = times_.find(std::string("OursDemoSet") + mode);
+            const auto reference = times_.find(std::string("ReferenceDemoSet") + mode);
+            if (ours != times_.end() && reference != times_.end() && ours->second > 0.0) {
+                std::printf(
+                    "  %-5s demo set  ours %10.2f ms  reference %10.2f ms  ratio %6.2f (%zu models)\n", mode,
+                    ours->second, reference->second, reference->second / ours->second, DemoModels().size());
+            }
         }
     }
 
@@ -185,5 +261,9 @@ int main(int argc, char** argv) {
     reporter.PrintRatios();
     benchmark::Shutdown();
     std::filesystem::remove_all(std::filesystem::path(Files().front().path).parent_path());
+    if (!DemoModels().empty()) {
+        std::filesystem::remove_all(
+            std::filesystem::path(DemoModels().front()).parent_path().parent_path().parent_path());
+    }
     return 0;
 }
