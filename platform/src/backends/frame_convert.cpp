@@ -2,11 +2,14 @@
 
 namespace platform {
 
-std::vector<uint8_t> FrameToRgb(const FrameView& frame) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(frame.width) * frame.height * 3);
+namespace {
+
+// Calls put(index, r, g, b) for every pixel, top row first.
+template <typename Put>
+void ForEachPixel(const FrameView& frame, Put put) {
     for (int y = 0; y < frame.height; ++y) {
         const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-        uint8_t* out = rgb.data() + static_cast<size_t>(y) * frame.width * 3;
+        const size_t first = static_cast<size_t>(y) * frame.width;
         for (int x = 0; x < frame.width; ++x) {
             uint8_t r, g, b;
             if (frame.bitsPerPixel == 8) {
@@ -21,12 +24,28 @@ std::vector<uint8_t> FrameToRgb(const FrameView& frame) {
                 g = static_cast<uint8_t>(((p >> 5) & 0x3F) * 255 / 63);
                 b = static_cast<uint8_t>((p & 0x1F) * 255 / 31);
             }
-            out[3 * x] = r;
-            out[3 * x + 1] = g;
-            out[3 * x + 2] = b;
+            put(first + static_cast<size_t>(x), r, g, b);
         }
     }
+}
+
+}  // namespace
+
+std::vector<uint8_t> FrameToRgb(const FrameView& frame) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(frame.width) * frame.height * 3);
+    ForEachPixel(frame, [&](size_t i, uint8_t r, uint8_t g, uint8_t b) {
+        rgb[3 * i] = r;
+        rgb[3 * i + 1] = g;
+        rgb[3 * i + 2] = b;
+    });
     return rgb;
+}
+
+void FrameToArgb(const FrameView& frame, std::vector<uint32_t>& out) {
+    out.resize(static_cast<size_t>(frame.width) * frame.height);
+    ForEachPixel(frame, [&](size_t i, uint8_t r, uint8_t g, uint8_t b) {
+        out[i] = 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    });
 }
 
 }  // namespace platform

@@ -10,5 +10,7 @@ namespace platform {
 
 // width x height x 3 bytes, top row first.
 std::vector<uint8_t> FrameToRgb(const FrameView& frame);
+// The same as 0xFFRRGGBB words into out, which keeps its storage between frames.
+void FrameToArgb(const FrameView& frame, std::vector<uint32_t>& out);
 
 }  // namespace platform

@@ -39,12 +39,7 @@ class SdlBackend final : public Backend {
     void Present(const FrameView& frame) override {
         EnsureWindow();
         if (frame.width != 640 || frame.height != 480 || !frame.pixels) return;
-        std::vector<uint8_t> rgb = FrameToRgb(frame);
-        pixels_.resize(rgb.size() / 3);
-        for (size_t i = 0; i < pixels_.size(); ++i) {
-            pixels_[i] =
-                0xFF000000u | (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-        }
+        FrameToArgb(frame, pixels_);
         SDL_UpdateTexture(texture_, nullptr, pixels_.data(), frame.width * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
