@@ -248,7 +248,7 @@ bool OcSprite::ReplaceSnapshotSurface() {
     return snapshotSurface != nullptr;
 }
 
-int OcSprite::SnapshotScreen(int rectWidth, int rectHeight, int bytesPerPixel) {
+size_t OcSprite::BeginSnapshot(int rectWidth, int rectHeight, int bytesPerPixel) {
     const int w = ScreenWidth(), h = ScreenHeight();
     ReplaceSnapshotSurface();
     snapshotLeft = (w - rectWidth) >> 1;
@@ -258,6 +258,26 @@ int OcSprite::SnapshotScreen(int rectWidth, int rectHeight, int bytesPerPixel) {
     if (w <= 0 || h <= 0) return 0;
     const size_t rowBytes = static_cast<size_t>(w) * bytesPerPixel;
     pixelBuffer = std::make_unique<uint8_t[]>(rowBytes * h);
+    return rowBytes;
+}
+
+int OcSprite::StoreSnapshot(int bytesPerPixel) {
+    const int w = ScreenWidth(), h = ScreenHeight();
+    const size_t rowBytes = static_cast<size_t>(w) * bytesPerPixel;
+    DDSURFACEDESC2 desc;
+    if (!LockAtLeast(snapshotSurface, desc, w, h, bytesPerPixel)) return 0;
+    for (int row = 0; row < h; ++row) {
+        std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + row * desc.lPitch,
+                    pixelBuffer.get() + row * rowBytes, rowBytes);
+    }
+    snapshotSurface->Unlock(nullptr);
+    return 1;
+}
+
+int OcSprite::SnapshotScreen(int rectWidth, int rectHeight, int bytesPerPixel) {
+    const int w = ScreenWidth(), h = ScreenHeight();
+    const size_t rowBytes = BeginSnapshot(rectWidth, rectHeight, bytesPerPixel);
+    if (rowBytes == 0) return 0;
 
     DDSURFACEDESC2 desc;
     if (!LockAtLeast(destination, desc, w, h, bytesPerPixel)) return 0;
@@ -266,14 +286,7 @@ int OcSprite::SnapshotScreen(int rectWidth, int rectHeight, int bytesPerPixel) {
                     static_cast<uint8_t*>(desc.lpSurface) + row * desc.lPitch, rowBytes);
     }
     destination->Unlock(nullptr);
-
-    if (!LockAtLeast(snapshotSurface, desc, w, h, bytesPerPixel)) return 0;
-    for (int row = 0; row < h; ++row) {
-        std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + row * desc.lPitch,
-                    pixelBuffer.get() + row * rowBytes, rowBytes);
-    }
-    snapshotSurface->Unlock(nullptr);
-    return 1;
+    return StoreSnapshot(bytesPerPixel);
 }
 
 int OcSprite::SnapshotScreen8(int rectWidth, int rectHeight) {
@@ -286,14 +299,8 @@ int OcSprite::SnapshotScreen16(int rectWidth, int rectHeight) {
 
 int OcSprite::SnapshotBlend16(int rectWidth, int rectHeight, const uint8_t* image, const uint8_t* mask) {
     const int w = ScreenWidth(), h = ScreenHeight();
-    ReplaceSnapshotSurface();
-    snapshotLeft = (w - rectWidth) >> 1;
-    snapshotTop = (h - rectHeight) >> 1;
-    snapshotWidth = rectWidth;
-    snapshotHeight = rectHeight;
-    if (w <= 0 || h <= 0) return 0;
-    const size_t rowBytes = static_cast<size_t>(w) * 2;
-    pixelBuffer = std::make_unique<uint8_t[]>(rowBytes * h);
+    const size_t rowBytes = BeginSnapshot(rectWidth, rectHeight, 2);
+    if (rowBytes == 0) return 0;
     // The picture must lie inside the screen.
     if (!image || !mask || rectWidth <= 0 || rectHeight <= 0 || rectWidth > w || rectHeight > h) return 0;
 
@@ -355,14 +362,7 @@ int OcSprite::SnapshotBlend16(int rectWidth, int rectHeight, const uint8_t* imag
         }
     }
     destination->Unlock(nullptr);
-
-    if (!LockAtLeast(snapshotSurface, desc, w, h, 2)) return 0;
-    for (int row = 0; row < h; ++row) {
-        std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + row * desc.lPitch,
-                    pixelBuffer.get() + row * rowBytes, rowBytes);
-    }
-    snapshotSurface->Unlock(nullptr);
-    return 1;
+    return StoreSnapshot(2);
 }
 
 void OcSprite::Release() {

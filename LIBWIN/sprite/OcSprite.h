@@ -66,6 +66,11 @@ class OcSprite {
     int DrawableHeight() const;
     int SnapshotScreen(int rectWidth, int rectHeight, int bytesPerPixel);
     bool ReplaceSnapshotSurface();
+    // A new snapshot surface and pixel buffer, centred rectangle recorded;
+    // the buffer's row bytes, or 0 for an empty screen.
+    size_t BeginSnapshot(int rectWidth, int rectHeight, int bytesPerPixel);
+    // Copies the pixel buffer into the snapshot surface: 1, or 0 when it cannot be locked.
+    int StoreSnapshot(int bytesPerPixel);
 };
 
 // A system-memory surface of the display's format, or null.

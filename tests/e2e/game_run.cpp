@@ -43,6 +43,14 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& o
     return list;
 }
 
+// The null-terminated pointer array posix_spawn wants; text must outlive it.
+std::vector<char*> Pointers(std::vector<std::string>& text) {
+    std::vector<char*> pointers;
+    for (std::string& entry : text) pointers.push_back(entry.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 }  // namespace
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -112,9 +120,7 @@ RunResult GameRun::Run(const std::string& program) {
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<std::string> envText = Environment(env);
-    std::vector<char*> envp;
-    for (std::string& entry : envText) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = Pointers(envText);
     std::string path = program;
     char* argv[] = {path.data(), nullptr};
     pid_t pid = -1;
@@ -150,9 +156,7 @@ bool GameRun::HoldWindow(const std::string& className, const std::string& title)
     posix_spawn_file_actions_addclose(&actions, toChild[1]);
     posix_spawn_file_actions_addclose(&actions, fromChild[0]);
     std::vector<std::string> envText = Environment(env);
-    std::vector<char*> envp;
-    for (std::string& entry : envText) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = Pointers(envText);
     std::string path = WINDOW_HOLDER_PATH, cls = className, name = title;
     char* argv[] = {path.data(), cls.data(), name.data(), nullptr};
     pid_t pid = -1;
