@@ -95,6 +95,7 @@ void KeyTrack::AppendKey(Key* key, int32_t frame) {
     key->frame = static_cast<float>(frame);
     keys.Append(key);
     ++keyCount;
+    if (key->prev != nullptr && key->frame < key->prev->frame) keysInOrder = false;
     lastKeyFrame = static_cast<float>(frame);
     lastFound = key;
 }
@@ -107,7 +108,11 @@ float KeyTrack::WrapTime(float t) const {
 }
 
 Key* KeyTrack::FindSegment(float t) {
-    Key* k = (lastFound != nullptr && t >= lastFound->frame) ? lastFound : keys.first;
+    // The search from the remembered key ends where a search from the first
+    // key would only when every earlier key lies before t; a time on the
+    // remembered key's own frame belongs to the segment that ends there.
+    const bool resume = keysInOrder && lastFound != nullptr && t > lastFound->frame;
+    Key* k = resume ? lastFound : keys.first;
     while (k->next != nullptr && t > k->next->frame) k = k->next;
     lastFound = k;
     return k;

@@ -65,7 +65,8 @@ class KeyTrack {
     int32_t keyCount = 0;
     float lastKeyFrame = 0.0f;
     LinkedList<Key> keys;
-    Key* lastFound = nullptr;  // where the next search starts
+    Key* lastFound = nullptr;  // where the next search may start
+    bool keysInOrder = true;   // frames never decrease along the list
 
   private:
     // Repeating and looping tracks wrap the time at the last key's frame.

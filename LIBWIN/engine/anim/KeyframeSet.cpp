@@ -54,14 +54,16 @@ KeyNode* KeyframeSet::AddNode(int32_t kind, int32_t id, int32_t parentId,
     if (parentId != -1) {
         // Only earlier nodes can be parents, so sibling chains always lead to
         // older nodes and a walk over them ends.
-        for (KeyNode* candidate = nodes.first; candidate != nullptr; candidate = candidate->next) {
-            if (candidate->id != parentId) continue;
-            node->nextSibling = candidate->firstChild;
-            candidate->firstChild = node;
-            node->parent = candidate;
+        if (auto found = nodesById_.find(parentId); found != nodesById_.end()) {
+            for (KeyNode* candidate : found->second) {
+                node->nextSibling = candidate->firstChild;
+                candidate->firstChild = node;
+                node->parent = candidate;
+            }
         }
     }
     nodes.Append(node);
+    nodesById_[id].push_back(node);
     return node;
 }
 
@@ -72,14 +74,18 @@ KeyNode* KeyframeSet::FindNodeByMeshIndex(int32_t index) const {
 }
 
 KeyNode* KeyframeSet::FindNodeById(int32_t id) const {
-    for (KeyNode* node = nodes.first; node != nullptr; node = node->next)
-        if (node->id == id) return node;
-    return nullptr;
+    const auto found = nodesById_.find(id);
+    return found != nodesById_.end() && !found->second.empty() ? found->second.front() : nullptr;
 }
 
 void KeyframeSet::ForgetMesh(const TriMesh* mesh) {
+    ForgetMeshes({mesh});
+}
+
+void KeyframeSet::ForgetMeshes(const std::unordered_set<const TriMesh*>& meshes) {
+    if (meshes.empty()) return;
     for (KeyNode* node = nodes.first; node != nullptr; node = node->next)
-        if (node->mesh == mesh) node->mesh = nullptr;
+        if (meshes.count(node->mesh) != 0) node->mesh = nullptr;
 }
 
 int32_t KeyframeSet::SetFrame(float t) {

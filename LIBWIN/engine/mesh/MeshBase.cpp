@@ -62,6 +62,9 @@ void MeshBase::AllocVertices(int32_t n) {
 }
 
 void MeshBase::FreeVertices() {
+    // The faces' clipped lists index the old screen vertices: nothing is drawn
+    // until the next prepare.
+    drawn = 0;
     positions = {};
     morphPositions = {};
     clipPositions = {};

@@ -106,6 +106,7 @@ void TriMesh::AllocFaces(int32_t n) {
 }
 
 void TriMesh::FreeFaces() {
+    drawn = 0;
     faces = {};
     normals = {};
     viewNormals = {};

@@ -118,6 +118,7 @@ void ObjectGroup::SetWorld(World* newWorld) {
 }
 
 void ObjectGroup::AttachMesh(MeshBase* mesh) {
+    if (!ReadyToJoin(this, mesh->group, &ObjectGroup::meshes, mesh)) return;
     mesh->SetWorld(world);
     mesh->SetGroup(this);
     meshes.Append(mesh);

@@ -136,6 +136,18 @@ TEST(VectorTrack, LoopingTrackJoinsItsEndsSmoothly) {
     EXPECT_NEAR(once->keys.last->incoming[0], -15.0f, 1e-5f);
 }
 
+// Unevenly spaced keys: the ends of a loop take their neighbours one period
+// away (the key at 20 seen from the first key lies at 20 - 50 = -30, the key
+// at 10 seen from the last at 60), and that spacing weights the tangents.
+TEST(VectorTrack, LoopingTrackShiftsTheNeighboursOfItsEndsByThePeriod) {
+    auto loop = MakeTrack({{0, 0}, {10, 10}, {20, 5}, {50, 0}}, kTrackLoop);
+    loop->ComputeTangents();
+    EXPECT_NEAR(loop->keys.first->incoming[0], 3.75f, 1e-5f);
+    EXPECT_NEAR(loop->keys.first->outgoing[0], 1.25f, 1e-5f);
+    EXPECT_NEAR(loop->keys.last->incoming[0], 3.75f, 1e-5f);
+    EXPECT_NEAR(loop->keys.last->outgoing[0], 1.25f, 1e-5f);
+}
+
 TEST(VectorTrack, SearchRestartsWhenTimeGoesBack) {
     auto track = MakeTrack({{0, 0}, {10, 10}, {20, 40}});
     track->ComputeTangents();

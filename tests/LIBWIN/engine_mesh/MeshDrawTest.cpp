@@ -312,6 +312,25 @@ TEST_F(MeshDrawTest, NothingIsDrawnBeforePrepareOrWithTheSoftwareRenderer) {
     UseDirect3D();
 }
 
+// New vertex or face arrays make the last prepare's clipped lists meaningless:
+// nothing is drawn from them until the mesh is prepared again.
+TEST_F(MeshDrawTest, NothingIsDrawnAfterReallocationUntilTheNextPrepare) {
+    // Crossing the left edge, so its clipped list holds vertices past the first three.
+    AddFaces({{-10.0f, 0.0f, 10.0f}, {0.0f, 1.0f, 10.0f}, {0.0f, 0.0f, 10.0f}}, {{0, 1, 2}});
+    ASSERT_EQ(Frame().size(), 1u);
+    ASSERT_GT(mesh_.faces[0].clipped[3], 2);
+
+    mesh_.AllocVertices(3);
+    mesh_.DrawD3D(camera_.get());
+    EXPECT_TRUE(TestDevice::Draws().empty());
+
+    AddFaces(kFacing, {{0, 1, 2}});
+    EXPECT_EQ(Frame().size(), 1u);
+    mesh_.AllocFaces(1);
+    mesh_.DrawD3D(camera_.get());
+    EXPECT_TRUE(TestDevice::Draws().empty());
+}
+
 TEST_F(MeshDrawTest, MaterialSetsTextureAndColourOnlyWhenItChanges) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof desc;
