@@ -308,6 +308,7 @@ HRESULT IDirect3DDevice3::EndScene() {
 }
 
 HRESULT IDirect3DDevice3::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    platform::CountStateCall();
     if (state == 0 || state >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
     if (platform::testing::ArmedWithValue("d3d.renderstate", std::to_string(state))) return DDERR_GENERIC;
     states[state] = value;
@@ -329,6 +330,7 @@ HRESULT IDirect3DDevice3::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 }
 
 HRESULT IDirect3DDevice3::SetTexture(DWORD stage, IDirect3DTexture2* newTexture) {
+    platform::CountStateCall();
     if (stage != 0) return DDERR_INVALIDPARAMS;
     if (newTexture) newTexture->AddRef();
     if (texture) texture->Release();

@@ -14,6 +14,7 @@ namespace {
 std::mutex g_recordLock;
 bool g_recording = false;
 std::vector<testing::RecordedDraw> g_recorded;
+DWORD g_stateCalls = 0;  // since the last recorded draw
 
 DDPIXELFORMAT Rgb16(DWORD r, DWORD g, DWORD b, DWORD a) {
     DDPIXELFORMAT format{};
@@ -185,6 +186,8 @@ HRESULT DrawVertices(IDirect3DDevice3& device, D3DPRIMITIVETYPE type, DWORD form
             testing::RecordedDraw draw{type, format,        std::vector<D3DTLVERTEX>(tl, tl + count),
                                        {},   device.states, device.texture};
             if (indices) draw.indices.assign(indices, indices + indexCount);
+            draw.stateCalls = g_stateCalls;
+            g_stateCalls = 0;
             g_recorded.push_back(std::move(draw));
         }
     }
@@ -244,6 +247,11 @@ HRESULT ClearTarget(IDirect3DDevice3& device, DWORD count, const D3DRECT* rects,
     return D3D_OK;
 }
 
+void CountStateCall() {
+    std::lock_guard guard(g_recordLock);
+    if (g_recording) ++g_stateCalls;
+}
+
 namespace testing {
 
 void RecordDraws(bool on) {
@@ -256,6 +264,7 @@ std::vector<RecordedDraw> TakeRecordedDraws() {
     std::lock_guard guard(g_recordLock);
     std::vector<RecordedDraw> taken;
     taken.swap(g_recorded);
+    g_stateCalls = 0;
     return taken;
 }
 

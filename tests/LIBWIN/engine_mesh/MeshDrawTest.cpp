@@ -222,10 +222,12 @@ TEST_F(MeshDrawTest, ClippingStopsWhenScreenVerticesRunOut) {
         for (Face& f : mesh_.faces) f.twoSided = 1;
     }
     const auto draws = Frame();
-    EXPECT_GT(draws.size(), 0u);
-    EXPECT_LT(draws.size(), 60u);
+    // Each face makes two vertices at each of the four planes on its way to
+    // the screen's rectangle: 3 + 13 x 8 = 107 of the 109, and the 14th face
+    // finds no room.
+    EXPECT_EQ(draws.size(), 13u);
     EXPECT_LE(mesh_.screenCount, mesh_.screenCapacity);
-    for (const RecordedDraw& d : draws) EXPECT_LE(d.vertices.size(), 8u);
+    for (const RecordedDraw& d : draws) EXPECT_EQ(d.vertices.size(), 4u);
 }
 
 TEST_F(MeshDrawTest, VertexLightIsTheMeanOfItsFacesAndStaysInRange) {
@@ -371,6 +373,13 @@ TEST_F(MeshDrawTest, MaterialSetsTextureAndColourOnlyWhenItChanges) {
     EXPECT_EQ(draws[2].vertices[0].color, 0xFFFF7FFFu);
     EXPECT_EQ(draws[3].texture, nullptr);
     EXPECT_EQ(draws[3].vertices[0].color, 0xFFFFFFFFu);
+    // State calls: shade mode and blend factors, then the first face's texture
+    // and its three two-sided states; a later face only sets its texture, and
+    // only when its material differs from the one before.
+    EXPECT_EQ(draws[0].stateCalls, 7u);
+    EXPECT_EQ(draws[1].stateCalls, 0u);
+    EXPECT_EQ(draws[2].stateCalls, 1u);
+    EXPECT_EQ(draws[3].stateCalls, 1u);
 
     device_.device()->SetTexture(0, nullptr);
     d3dTexture->Release();
