@@ -257,20 +257,15 @@ void KeyTrack::ComputeTangents() {
 
 void KeyTrack::ComputeRotationTangents() {
     if (keys.first == nullptr || keys.first->next == nullptr) return;
+    // The outgoing difference of one key is the incoming one of the next:
+    // each segment's logarithm is taken once.
+    Vec3 carried(0.0f, 0.0f, 0.0f);
     for (Key* k = keys.first; k != nullptr; k = k->next) {
         const Key* p = k->prev;
         const Key* n = k->next;
         const Quat& q = k->absolute;
-        Vec3 gIn(0.0f, 0.0f, 0.0f);
+        Vec3 gIn = carried;
         Vec3 gOut(0.0f, 0.0f, 0.0f);
-        if (p != nullptr) {
-            if (std::fabs(k->value[3] - p->value[3]) <= kFullTurn) {
-                const Quat from = QuatDot(p->absolute, q) < 0.0f ? Negated(p->absolute) : p->absolute;
-                gIn = LogBetween(from, q);
-            } else {
-                gIn = Vec3Scale(AxisOf(*k), kPi / 2.0f);
-            }
-        }
         if (n != nullptr) {
             if (std::fabs(k->value[3] - n->value[3]) <= kFullTurn) {
                 const Quat to = QuatDot(n->absolute, q) < 0.0f ? Negated(n->absolute) : n->absolute;
@@ -279,6 +274,7 @@ void KeyTrack::ComputeRotationTangents() {
                 gOut = Vec3Scale(AxisOf(*n), kPi / 2.0f);
             }
         }
+        carried = gOut;
         if (p == nullptr) gIn = gOut;
         if (n == nullptr) gOut = gIn;
 

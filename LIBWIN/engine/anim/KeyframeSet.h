@@ -65,7 +65,14 @@ class KeyframeSet {
     float currentFrame = 0.0f;
 
   private:
-    // The nodes added by AddNode under each id, in list order: parents and
-    // tracks find their node without walking a list of thousands.
+    // The nodes of an id, in list order, through the index once the set is
+    // large enough to keep one, else by a walk of the list.
+    template <typename Visit>
+    void ForEachNodeWithId(int32_t id, Visit visit) const;
+
+    // The nodes added by AddNode under each id, in list order, kept once the
+    // set has many nodes: parents and tracks then find their node without
+    // walking a list of thousands.
     std::unordered_map<int32_t, std::vector<KeyNode*>> nodesById_;
+    bool indexed_ = false;
 };

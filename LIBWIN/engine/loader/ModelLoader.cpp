@@ -150,24 +150,21 @@ TriMesh* AsTriMesh(MeshBase* mesh) {
 }
 
 // The group's meshes by name, answering as ObjectGroup::FindMesh does (the
-// first mesh in list order with that name) without walking the list: keyframe
-// nodes and morph keys name their meshes, and a file may hold thousands.
+// first mesh in list order with that name). Keyframe nodes and morph keys
+// name their meshes, and a file may hold thousands: past a few meshes the
+// names are looked up in an index built at the first search.
 class MeshNameIndex {
   public:
-    explicit MeshNameIndex(const ObjectGroup& group) {
-        for (MeshBase* m = group.meshes.first; m != nullptr; m = m->next) Added(m);
-    }
+    explicit MeshNameIndex(const ObjectGroup& group) : group_(group) {}
 
     // A mesh appended to the group's list.
     void Added(MeshBase* mesh) {
-        const uint64_t order = nextOrder_++;
-        order_[mesh] = order;
-        if (!mesh->name.empty()) byName_[mesh->name].push_back({order, mesh});
+        if (built_) Insert(mesh, nextOrder_++);
     }
 
     // Gives the mesh a new name.
     void Rename(MeshBase* mesh, const std::string& name) {
-        const auto known = order_.find(mesh);
+        const auto known = built_ ? order_.find(mesh) : order_.end();
         if (known == order_.end()) {
             mesh->name = name;
             return;
@@ -177,25 +174,41 @@ class MeshNameIndex {
             std::erase_if(entries, [mesh](const Entry& e) { return e.mesh == mesh; });
         }
         mesh->name = name;
-        if (name.empty()) return;
-        auto& entries = byName_[name];
-        const Entry entry{known->second, mesh};
-        entries.insert(std::lower_bound(entries.begin(), entries.end(), entry,
-                                        [](const Entry& a, const Entry& b) { return a.order < b.order; }),
-                       entry);
+        Insert(mesh, known->second);
     }
 
-    MeshBase* Find(const std::string& name) const {
+    MeshBase* Find(const std::string& name) {
         if (name.empty()) return nullptr;
+        if (!built_) {
+            if (group_.meshes.count <= kIndexFromMeshes) return group_.FindMesh(name.c_str());
+            for (MeshBase* m = group_.meshes.first; m != nullptr; m = m->next) Insert(m, nextOrder_++);
+            built_ = true;
+        }
         const auto found = byName_.find(name);
         return found != byName_.end() && !found->second.empty() ? found->second.front().mesh : nullptr;
     }
 
   private:
+    static constexpr int32_t kIndexFromMeshes = 32;
+
     struct Entry {
         uint64_t order;
         MeshBase* mesh;
     };
+
+    // Files the mesh under its name at its place in the list.
+    void Insert(MeshBase* mesh, uint64_t order) {
+        order_[mesh] = order;
+        if (mesh->name.empty()) return;
+        auto& entries = byName_[mesh->name];
+        const Entry entry{order, mesh};
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
+                                        [](const Entry& a, const Entry& b) { return a.order < b.order; }),
+                       entry);
+    }
+
+    const ObjectGroup& group_;
+    bool built_ = false;
     uint64_t nextOrder_ = 0;
     std::unordered_map<const MeshBase*, uint64_t> order_;
     std::unordered_map<std::string, std::vector<Entry>> byName_;  // each in list order
@@ -571,7 +584,7 @@ bool ModelLoader::ReadKeyHeader(size_t end, Key& key, int32_t& frame) {
     uint16_t spline = 0;
     if (!reader_.U32(end, number) || !reader_.U16(end, spline)) return false;
     frame = static_cast<int32_t>(number & 0xFFFF);
-    for (int bit = 0; bit < 16; ++bit) {
+    for (int bit = 0; (spline >> bit) != 0; ++bit) {
         if ((spline & (1u << bit)) == 0) continue;
         float v = 0.0f;
         if (!reader_.F32(end, v)) return false;
