@@ -179,19 +179,16 @@ void ObjectGroup::ComputeBounds() {
     Vec3 lo{0.0f, 0.0f, 0.0f};
     Vec3 hi{0.0f, 0.0f, 0.0f};
     for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next) {
-        if (AsTriMesh(mesh) == nullptr) continue;
-        const size_t n =
-            std::min(static_cast<size_t>(std::max(mesh->vertexCount, 0)), mesh->positions.size());
-        for (size_t i = 0; i < n; ++i) {
-            const Vec3& p = mesh->positions[i];
-            if (!seeded) {
-                lo = hi = p;
-                seeded = true;
-                continue;
-            }
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        Vec3 meshLo, meshHi;
+        if (AsTriMesh(mesh) == nullptr || !mesh->PositionBounds(meshLo, meshHi)) continue;
+        if (!seeded) {
+            lo = meshLo;
+            hi = meshHi;
+            seeded = true;
+            continue;
         }
+        lo = {std::min(lo.x, meshLo.x), std::min(lo.y, meshLo.y), std::min(lo.z, meshLo.z)};
+        hi = {std::max(hi.x, meshHi.x), std::max(hi.y, meshHi.y), std::max(hi.z, meshHi.z)};
     }
     // Without any triangle-mesh vertex the bounds stay as they were.
     if (!seeded) return;

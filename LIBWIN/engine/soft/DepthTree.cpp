@@ -1,5 +1,6 @@
 #include "LIBWIN/engine/soft/DepthTree.h"
 
+#include "LIBWIN/engine/core/ThreadedTree.h"
 #include "LIBWIN/engine/mesh/Face.h"
 
 namespace {
@@ -29,24 +30,12 @@ DepthNode* AllocDepthNode() {
 }
 
 void FreeDepthTree(DepthNode* root) {
-    // Walks without recursion: a tree fed in depth order is a long chain.
-    DepthNode* pending = root;
-    while (pending != nullptr) {
-        DepthNode* node = pending;
-        if (node->left != nullptr) {
-            // Rotate the left child up so every node is visited once.
-            DepthNode* child = node->left;
-            node->left = child->right;
-            child->right = node;
-            pending = child;
-            continue;
-        }
-        pending = node->right;
+    ReleaseTree(root, [](DepthNode* node) {
         node->face = nullptr;
         node->right = g_free;
         g_free = node;
         --g_inUse;
-    }
+    });
 }
 
 int DepthNodesInUse() {
@@ -68,24 +57,7 @@ void DepthNode::Insert(DepthNode* node) {
 }
 
 void DepthNode::Draw(SoftRenderTarget* target) {
-    // In-order walk by threading (the tree is restored as it goes), so that
-    // deep trees need no stack.
-    DepthNode* at = this;
-    while (at != nullptr) {
-        if (at->left == nullptr) {
-            if (at->face != nullptr) at->face->RasterizeToSpans(target);
-            at = at->right;
-            continue;
-        }
-        DepthNode* before = at->left;
-        while (before->right != nullptr && before->right != at) before = before->right;
-        if (before->right == nullptr) {
-            before->right = at;
-            at = at->left;
-        } else {
-            before->right = nullptr;
-            if (at->face != nullptr) at->face->RasterizeToSpans(target);
-            at = at->right;
-        }
-    }
+    WalkInOrder(this, [target](DepthNode* node) {
+        if (node->face != nullptr) node->face->RasterizeToSpans(target);
+    });
 }

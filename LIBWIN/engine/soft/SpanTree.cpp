@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "LIBWIN/engine/core/ThreadedTree.h"
 #include "LIBWIN/engine/soft/EdgeTables.h"
 #include "LIBWIN/engine/soft/SoftRaster.h"
 #include "LIBWIN/engine/soft/SpanFill.h"
@@ -63,36 +64,15 @@ int32_t InsertPieces(Span** link, const Span& whole, int32_t x0, int32_t x1) {
 }
 
 void DrawTree(Span* root, int32_t row) {
-    // In-order by threading, restoring the tree as it goes.
-    Span* at = root;
-    while (at != nullptr) {
-        Span* next = nullptr;
-        bool visit = false;
-        if (at->left == nullptr) {
-            visit = true;
-            next = at->right;
+    WalkInOrder(root, [row](Span* span) {
+        if (span->target == nullptr) return;
+        SelectSpanRow(*span->target, row);
+        if (span->texels != nullptr) {
+            DrawSpanPerspectiveDepthTest(span);
         } else {
-            Span* before = at->left;
-            while (before->right != nullptr && before->right != at) before = before->right;
-            if (before->right == nullptr) {
-                before->right = at;
-                next = at->left;
-            } else {
-                before->right = nullptr;
-                visit = true;
-                next = at->right;
-            }
+            DrawSpanFlatDepthTest(span);
         }
-        if (visit && at->target != nullptr) {
-            SelectSpanRow(*at->target, row);
-            if (at->texels != nullptr) {
-                DrawSpanPerspectiveDepthTest(at);
-            } else {
-                DrawSpanFlatDepthTest(at);
-            }
-        }
-        at = next;
-    }
+    });
 }
 
 }  // namespace
@@ -108,21 +88,11 @@ Span* AllocSpan() {
 }
 
 void FreeSpanTree(Span* root) {
-    Span* pending = root;
-    while (pending != nullptr) {
-        Span* node = pending;
-        if (node->left != nullptr) {
-            Span* child = node->left;
-            node->left = child->right;
-            child->right = node;
-            pending = child;
-            continue;
-        }
-        pending = node->right;
-        node->right = g_freeSpans;
-        g_freeSpans = node;
+    ReleaseTree(root, [](Span* span) {
+        span->right = g_freeSpans;
+        g_freeSpans = span;
         --g_spansInUse;
-    }
+    });
 }
 
 int SpansInUse() {
