@@ -12,7 +12,6 @@
 #include "LIBWIN/engine/scene/Camera.h"
 #include "LIBWIN/engine/scene/Light.h"
 #include "LIBWIN/engine/scene/World.h"
-#include "LIBWIN/engine/soft/SoftRaster.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "LIBWIN/engine/mesh/RendererMode.h"
 #include "LIBWIN/engine/mesh/TriMesh.h"
 #include "LIBWIN/engine/scene/Camera.h"
-#include "LIBWIN/engine/soft/DepthTree.h"
+#include "LIBWIN/engine/mesh/DepthTree.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
 
 namespace {

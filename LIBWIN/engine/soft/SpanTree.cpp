@@ -99,40 +99,22 @@ int SpansInUse() {
     return g_spansInUse;
 }
 
-void SoftRenderTarget::InsertSpan(int32_t row, const Span& span) {
-    if (row < top || row > bottom || static_cast<size_t>(row - top) >= spanRoots.size() ||
-        span.x1 <= span.x0) {
-        return;
-    }
-    spanCount += InsertPieces(&spanRoots[static_cast<size_t>(row - top)], span, span.x0, span.x1);
+int32_t InsertSpanPieces(Span** root, const Span& span) {
+    if (span.x1 <= span.x0) return 0;
+    return InsertPieces(root, span, span.x0, span.x1);
 }
 
-void SoftRenderTarget::ClearRowRoots() {
-    for (Span*& root : spanRoots) root = nullptr;
+void DrawSpanTree(Span* root, int32_t row) {
+    DrawTree(root, row);
 }
 
-void SoftRenderTarget::ResetSpans() {
-    for (Span* root : spanRoots) FreeSpanTree(root);
-    ClearRowRoots();
-    spanCount = 0;
-}
-
-void SoftRenderTarget::DrawSpans() {
-    if (!TargetIsDrawable(*this)) return;
-    for (size_t i = 0; i < spanRoots.size(); ++i) {
-        if (spanRoots[i] == nullptr) continue;
-        DrawTree(spanRoots[i], top + static_cast<int32_t>(i));
-    }
-    ResetSpans();
-}
-
-void Face::RasterizeToSpans(SoftRenderTarget* target) {
-    if (target == nullptr) return;
-    const Texture* texture = ReadableTexture(*this);
+void RasterizePolygonToSpans(const RasterPolygon& polygon, SoftRenderTarget& target) {
+    const Texture* texture = ReadableTexture(polygon.material);
     const EdgeKind kind = texture != nullptr ? EdgeKind::Perspective : EdgeKind::Flat;
-    if (!SetupEdges(*this, *target, kind)) return;
+    if (!SetupEdges(polygon, target, kind)) return;
     Span span;
     for (int32_t row = g_EdgeTables.firstRow; row < g_EdgeTables.endRow; ++row) {
-        if (BuildRowSpan(*this, texture, *target, kind, row, span)) target->InsertSpan(row, span);
+        if (BuildRowSpan(polygon.material, polygon.tag, texture, target, kind, row, span))
+            target.InsertSpan(row, span);
     }
 }

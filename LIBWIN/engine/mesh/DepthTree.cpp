@@ -1,4 +1,4 @@
-#include "LIBWIN/engine/soft/DepthTree.h"
+#include "LIBWIN/engine/mesh/DepthTree.h"
 
 #include "LIBWIN/engine/core/ThreadedTree.h"
 #include "LIBWIN/engine/mesh/Face.h"
