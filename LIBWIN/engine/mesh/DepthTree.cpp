@@ -1,45 +1,28 @@
 #include "LIBWIN/engine/mesh/DepthTree.h"
 
+#include "LIBWIN/engine/core/NodePool.h"
 #include "LIBWIN/engine/core/ThreadedTree.h"
 #include "LIBWIN/engine/mesh/Face.h"
 
 namespace {
 
-DepthNode g_pool[kDepthNodePoolSize];
-DepthNode* g_free = nullptr;
-bool g_poolLinked = false;
-int g_inUse = 0;
-
-void LinkPool() {
-    for (int i = 0; i < kDepthNodePoolSize; ++i)
-        g_pool[i].right = i + 1 < kDepthNodePoolSize ? &g_pool[i + 1] : nullptr;
-    g_free = &g_pool[0];
-    g_poolLinked = true;
-}
+NodePool<DepthNode, kDepthNodePoolSize> g_pool;
 
 }  // namespace
 
 DepthNode* AllocDepthNode() {
-    if (!g_poolLinked) LinkPool();
-    DepthNode* node = g_free;
-    if (node == nullptr) return nullptr;
-    g_free = node->right;
-    *node = DepthNode{};
-    ++g_inUse;
-    return node;
+    return g_pool.Alloc();
 }
 
 void FreeDepthTree(DepthNode* root) {
     ReleaseTree(root, [](DepthNode* node) {
         node->face = nullptr;
-        node->right = g_free;
-        g_free = node;
-        --g_inUse;
+        g_pool.Release(node);
     });
 }
 
 int DepthNodesInUse() {
-    return g_inUse;
+    return g_pool.InUse();
 }
 
 void DepthNode::Insert(DepthNode* node) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "LIBWIN/engine/core/NodePool.h"
 #include "LIBWIN/engine/core/ThreadedTree.h"
 #include "LIBWIN/engine/soft/EdgeTables.h"
 #include "LIBWIN/engine/soft/SoftRaster.h"
@@ -10,17 +11,7 @@
 
 namespace {
 
-Span g_spans[kSpanPoolSize];
-Span* g_freeSpans = nullptr;
-bool g_spansLinked = false;
-int g_spansInUse = 0;
-
-void LinkSpans() {
-    for (int i = 0; i < kSpanPoolSize; ++i)
-        g_spans[i].right = i + 1 < kSpanPoolSize ? &g_spans[i + 1] : nullptr;
-    g_freeSpans = &g_spans[0];
-    g_spansLinked = true;
-}
+NodePool<Span, kSpanPoolSize> g_spans;
 
 // The part [x0, x1) of a span, its start values moved to pixel x0.
 void CutPiece(const Span& whole, int32_t x0, int32_t x1, Span& piece) {
@@ -78,25 +69,15 @@ void DrawTree(Span* root, int32_t row) {
 }  // namespace
 
 Span* AllocSpan() {
-    if (!g_spansLinked) LinkSpans();
-    Span* span = g_freeSpans;
-    if (span == nullptr) return nullptr;
-    g_freeSpans = span->right;
-    *span = Span{};
-    ++g_spansInUse;
-    return span;
+    return g_spans.Alloc();
 }
 
 void FreeSpanTree(Span* root) {
-    ReleaseTree(root, [](Span* span) {
-        span->right = g_freeSpans;
-        g_freeSpans = span;
-        --g_spansInUse;
-    });
+    ReleaseTree(root, [](Span* span) { g_spans.Release(span); });
 }
 
 int SpansInUse() {
-    return g_spansInUse;
+    return g_spans.InUse();
 }
 
 int32_t InsertSpanPieces(Span** root, const Span& span) {
