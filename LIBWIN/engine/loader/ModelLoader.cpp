@@ -767,6 +767,8 @@ class LoadUndo {
           groupCreated_(groupCreated),
           previousWorld_(group->world),
           wasInWorld_(group->world == world && world->groups.Holds(group)),
+          wasInOtherWorld_(group->world != nullptr && group->world != world &&
+                           group->world->groups.Holds(group)),
           lastMesh_(group->meshes.last),
           lastMaterial_(world->materials.last) {}
 
@@ -789,6 +791,8 @@ class LoadUndo {
         if (groupCreated_) {
             world_->groups.Remove(group_);
             delete group_;
+        } else if (wasInOtherWorld_) {
+            previousWorld_->AddGroup(group_);  // back to its world, at the end of its list
         } else if (!wasInWorld_) {
             if (world_->groups.Holds(group_)) world_->groups.Remove(group_);
             group_->SetWorld(previousWorld_);
@@ -822,6 +826,7 @@ class LoadUndo {
     bool groupCreated_;
     World* previousWorld_;
     bool wasInWorld_;
+    bool wasInOtherWorld_;
     MeshBase* lastMesh_;
     Material* lastMaterial_;
     std::unique_ptr<KeyframeSet> previousKeyframes_;

@@ -311,6 +311,15 @@ TEST_F(LoaderTest, FailedLoadLeavesTheWorldAndTheGroupAsTheyWere) {
     EXPECT_EQ(outside.world, nullptr);
     EXPECT_EQ(outside.prev, nullptr);
 
+    World other;
+    auto* elsewhere = new ObjectGroup();
+    other.AddGroup(elsewhere);
+    EXPECT_EQ(Load(bad, elsewhere, 3, "bad4.lmo"), -1);
+    EXPECT_EQ(world_.groups.count, groups);
+    EXPECT_EQ(elsewhere->world, &other);
+    EXPECT_EQ(other.groups.last, elsewhere);
+    EXPECT_EQ(other.groups.count, 2);
+
     ASSERT_EQ(Load(Model({MaterialEntry({"fresh", 0, 255, 0}), BoxObject("box", 1, 0, "FRESH")})), 1);
     Material* fresh = world_.FindMaterial("FRESH");
     ASSERT_NE(fresh, nullptr);
