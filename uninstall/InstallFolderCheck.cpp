@@ -75,18 +75,18 @@ FolderCheck CheckInstallFolder(const std::string& folder, const std::string& pro
         check.verdict = FolderVerdict::Root;
         return check;
     }
-    for (const std::string& home : HomeFolders()) {
-        if (Holds(path, home)) {
-            check.verdict = FolderVerdict::HomeFolder;
-            return check;
-        }
-    }
     bool topLevel = path.find('/', 1) == std::string::npos;
     bool system = topLevel;
     for (const char* known : kSystemFolders) system = system || path == known;
     if (system) {
         check.verdict = FolderVerdict::SystemFolder;
         return check;
+    }
+    for (const std::string& home : HomeFolders()) {
+        if (Holds(path, home)) {
+            check.verdict = FolderVerdict::HomeFolder;
+            return check;
+        }
     }
     std::string program = GameProgramPathIn(path);
     WIN32_FIND_DATAA found;

@@ -12,9 +12,9 @@
 namespace uninstall {
 
 std::string JoinPath(const std::string& folder, const std::string& entry) {
-    std::string path = folder;
-    if (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-    return path + entry;
+    bool endsInSeparator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    bool startsWithSeparator = !entry.empty() && entry.front() == '\\';
+    return folder + (endsInSeparator && startsWithSeparator ? entry.substr(1) : entry);
 }
 
 std::string GameProgramPathIn(const std::string& folder) {
