@@ -1,5 +1,6 @@
 #include "uninstall/Uninstall.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -76,6 +77,24 @@ int Ask(CWnd* owner, const char* text, UINT type) {
     return owner->MessageBox(text, kUninstallTitle, type);
 }
 
+// The value is read whole and terminated here, whatever the registry holds.
+int ReadString(HKEY root, const char* key, const char* name, std::string& value) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, key, 0, KEY_READ, &opened) != ERROR_SUCCESS) return 0;
+    DWORD type = 0, size = 0;
+    LONG status = RegQueryValueExA(opened, name, nullptr, &type, nullptr, &size);
+    std::string text(size, '\0');
+    if (status == ERROR_SUCCESS && type == REG_SZ && size > 0)
+        status = RegQueryValueExA(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    RegCloseKey(opened);
+    if (status != ERROR_SUCCESS || type != REG_SZ) return 0;
+    text.resize(std::min<size_t>(size, text.size()));
+    text = text.substr(0, text.find('\0'));
+    if (text.empty()) return 0;
+    value = text;
+    return 1;
+}
+
 }  // namespace
 
 int GetGameProgramPath(std::string& path) {
@@ -92,24 +111,6 @@ int GameProgramExists() {
     HANDLE search = FindFirstFileA(path.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     FindClose(search);
-    return 1;
-}
-
-// The value is read whole and terminated here, whatever the registry holds.
-static int ReadString(HKEY root, const char* key, const char* name, std::string& value) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(root, key, 0, KEY_READ, &opened) != ERROR_SUCCESS) return 0;
-    DWORD type = 0, size = 0;
-    LONG status = RegQueryValueExA(opened, name, nullptr, &type, nullptr, &size);
-    std::string text(size, '\0');
-    if (status == ERROR_SUCCESS && type == REG_SZ && size > 0)
-        status = RegQueryValueExA(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-    RegCloseKey(opened);
-    if (status != ERROR_SUCCESS || type != REG_SZ) return 0;
-    text.resize(std::min<size_t>(size, text.size()));
-    text = text.substr(0, text.find('\0'));
-    if (text.empty()) return 0;
-    value = text;
     return 1;
 }
 

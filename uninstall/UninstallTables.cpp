@@ -97,8 +97,11 @@ std::string Object(std::string_view folder, std::string_view depth = {}) {
 
 std::vector<std::string> BuildFiles() {
     std::vector<std::string> files;
-    // The game's records, its log and the install step's help text.
-    Add(files, "", {"3d.dat", "sv.dat", "fn.tbx", "wd.tbx", "log", "Help.txt"});
+    // The game's records (with the copies its saves leave when cut short or
+    // when a file was unreadable), its log and the install step's help text.
+    Add(files, "",
+        {"3d.dat", "sv.dat", "fn.tbx", "wd.tbx", "fn.tbx.tmp", "wd.tbx.tmp", "fn.tbx.bad", "wd.tbx.bad",
+         "log", "Help.txt"});
     Add(files, "\\Models\\Interface", AlbumFiles());
     Add(files, "", {"Marrowbay.exe", "MarrowbayDiag.exe"});
     // The menu bitmaps, the album's print page and the desktop icon.

@@ -61,10 +61,10 @@ TEST(UninstallTables, FilesFollowTheInstallationsOrder) {
     const std::vector<std::string>& files = InstalledFiles();
     ASSERT_GT(files.size(), 250u);
     EXPECT_EQ(files[0], "\\3d.dat");
-    EXPECT_EQ(files[4], "\\log");
-    EXPECT_EQ(files[6], "\\Models\\Interface\\album00.bmp");
-    EXPECT_EQ(files[25], "\\Models\\Interface\\album19.bmp");
-    EXPECT_EQ(files[26], "\\Marrowbay.exe");
+    EXPECT_EQ(files[8], "\\log");
+    EXPECT_EQ(files[10], "\\Models\\Interface\\album00.bmp");
+    EXPECT_EQ(files[29], "\\Models\\Interface\\album19.bmp");
+    EXPECT_EQ(files[30], "\\Marrowbay.exe");
     EXPECT_EQ(files[files.size() - 3], "\\Velkin.exe");
     EXPECT_EQ(files.back(), "\\uninstall.exe");
     auto at = [&](const std::string& path) {
