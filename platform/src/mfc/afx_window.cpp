@@ -65,10 +65,11 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     return ::MessageBoxA(m_hWnd, text, title, type);
 }
 
+// Never destroyed: the desktop outlives every window of the program.
 CWnd* CWnd::GetDesktopWindow() {
-    static CWnd desktop;
-    desktop.m_hWnd = ::GetDesktopWindow();
-    return &desktop;
+    static CWnd* const desktop = new CWnd;
+    desktop->m_hWnd = ::GetDesktopWindow();
+    return desktop;
 }
 
 CWnd* CWnd::GetSafeOwner(CWnd* owner) {
