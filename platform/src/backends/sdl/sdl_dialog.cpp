@@ -60,7 +60,8 @@ class SdlDialogView final : public DialogView {
 
     void Draw() {
         if (!renderer_) return;
-        // The dialog has nothing to click: its events only keep it responsive.
+        // The dialog has nothing to click, and the uninstaller no other window:
+        // its events are taken only to keep it responsive.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Fill(0, 0, 4096, 4096, 192, 192, 192);
