@@ -50,6 +50,15 @@ const std::array<FolderFiles, 18> kFish = {{
 }};
 // clang-format on
 
+// The spoken lines of the voice bank.
+const std::vector<std::string_view> kVoiceFiles = {
+    "M02-1.WAV", "M02-2.WAV", "M02-3.WAV", "W02-1.WAV", "W02-2.WAV", "W02-3.WAV", "M03-1.WAV", "M03-2.WAV",
+    "W03-1.WAV", "W03-2.WAV", "M04.WAV",   "W04.WAV",   "M05.WAV",   "W05.WAV",   "M06.WAV",   "W06.WAV",
+    "M07.WAV",   "W07.WAV",   "M08.WAV",   "W08.WAV",   "M09-1.WAV", "M09-2.WAV", "M09-3.WAV", "M09-4.WAV",
+    "W09-1.WAV", "W09-2.WAV", "W09-3.WAV", "W09-4.WAV", "M10.WAV",   "W10.WAV",   "M11.WAV",   "W11.WAV",
+    "M12.WAV",   "W12.WAV",   "M13.WAV",   "W13.WAV",
+};
+
 const std::vector<std::string_view> kBirdFiles = {"bird.lmo", "gull.bmp"};
 const std::vector<std::string_view> kSkyFiles = {"sky.lmo",    "CLOUD0.bmp", "CLOUD1.bmp",
                                                  "CLOUD2.bmp", "CLOUD3.bmp", "CLOUD4.bmp"};
@@ -104,11 +113,16 @@ std::vector<std::string> BuildFiles() {
          "log", "Help.txt"});
     Add(files, "\\Models\\Interface", AlbumFiles());
     Add(files, "", {"Marrowbay.exe", "MarrowbayDiag.exe"});
-    // The menu bitmaps, the album's print page and the desktop icon.
+    // The menu bitmaps and videos, the album's print page and the desktop icon.
     Add(files, "\\models\\interface",
-        {"Sfont.bmp", "graytext7x13.bmp", "greentext7x13.bmp", "ntext7x13.bmp", "point.bmp", "aprint.bmp",
-         "Tidewake.svg"});
+        {"Sfont.bmp", "graytext7x13.bmp", "greentext7x13.bmp", "ntext7x13.bmp", "point.bmp", "nintro.avi",
+         "shark1.avi", "boat1.avi", "boat2.avi", "boat3.avi", "boat4.avi", "boat5.avi", "boat6.avi",
+         "boat7.avi", "boat8.avi", "aprint.bmp", "Tidewake.svg"});
     Add(files, "\\models\\Sound", {"Click.wav"});
+    Add(files, "\\models\\Sound\\BGM", {"B10.WAV", "B16.WAV"});
+    Add(files, "\\models\\Sound\\Effect",
+        {"S06.WAV", "S07.WAV", "S08-1.WAV", "S08-2.WAV", "S13.WAV", "S14.WAV", "S18.WAV", "S21.WAV"});
+    Add(files, "\\models\\Sound\\Voice", kVoiceFiles);
     for (const FolderFiles& boat : kBoats) {
         Add(files, Object(boat.folder, "8"), boat.names);
         Add(files, Object(boat.folder, "24"), boat.names);
