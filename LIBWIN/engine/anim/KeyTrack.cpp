@@ -91,6 +91,22 @@ float SegmentParameter(const Key& k, const Key& n, float t) {
     return std::isfinite(s) ? s : u;
 }
 
+KeyTrack::~KeyTrack() {
+    keys.DeleteAll([this](Key* key) {
+        if (!InReservedRoom(key)) delete key;
+    });
+}
+
+void KeyTrack::ReserveKeys(int32_t n) {
+    if (reserved_ || n <= 0) return;
+    reserved_ = std::make_unique<Key[]>(static_cast<size_t>(n));
+    reservedCount_ = n;
+}
+
+Key* KeyTrack::NewKey() {
+    return reservedUsed_ < reservedCount_ ? &reserved_[static_cast<size_t>(reservedUsed_++)] : nullptr;
+}
+
 void KeyTrack::AppendKey(Key* key, int32_t frame) {
     key->frame = static_cast<float>(frame);
     keys.Append(key);

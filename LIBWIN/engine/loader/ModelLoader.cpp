@@ -629,11 +629,14 @@ bool ModelLoader::ReadTrack(uint16_t chunk, size_t end) {
             break;
     }
     const uint32_t keys = count & 0xFFFF;
+    // Every key takes at least 6 bytes: no more can be in the chunk.
+    track->ReserveKeys(static_cast<int32_t>(std::min<size_t>(keys, reader_.Left(end) / 6)));
     Quat accumulated{0.0f, 0.0f, 0.0f, 1.0f};
     Vec3 morphPivot(0.0f, 0.0f, 0.0f);
     bool morphDiscarded = false;
     for (uint32_t i = 0; i < keys; ++i) {
-        auto key = std::make_unique<Key>();
+        Key* key = track->NewKey();
+        if (key == nullptr) return false;
         int32_t frame = 0;
         if (chunk == id::kHideTrack) {
             uint32_t number = 0;
@@ -641,7 +644,7 @@ bool ModelLoader::ReadTrack(uint16_t chunk, size_t end) {
             if (!reader_.U32(end, number) || !reader_.U16(end, ignored)) return false;
             frame = static_cast<int32_t>(number & 0xFFFF);
             key->value[0] = (i % 2 == 0) ? 1.0f : 0.0f;
-            track->AppendKey(key.release(), frame);
+            track->AppendKey(key, frame);
             continue;
         }
         if (!ReadKeyHeader(end, *key, frame)) return false;
@@ -692,7 +695,7 @@ bool ModelLoader::ReadTrack(uint16_t chunk, size_t end) {
                 break;
         }
         if (morphDiscarded) break;
-        track->AppendKey(key.release(), frame);
+        track->AppendKey(key, frame);
     }
 
     KeyNode* node = group_->keyframes ? group_->keyframes->FindNodeById(nodeId_) : nullptr;

@@ -58,7 +58,7 @@ void MeshBase::AllocVertices(int32_t n) {
     faceUseCounts.assign(count, 0);
     vertexCount = n;
     screenCapacity = 3 * n + 100;
-    screen.assign(static_cast<size_t>(screenCapacity), ScreenVertex{});
+    screen.resize(static_cast<size_t>(screenCapacity));  // value-initialised: zeroed
     screenCount = 0;
 }
 
