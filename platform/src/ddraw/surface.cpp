@@ -86,6 +86,8 @@ HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDi
             return DDERR_INVALIDPARAMS;
         }
         DDPIXELFORMAT format = DisplayFormat(ddraw->displayBits);
+        // The display's own memory: lost when another program takes the display.
+        if (!(caps & (DDSCAPS_VIDEOMEMORY | DDSCAPS_SYSTEMMEMORY))) caps |= DDSCAPS_VIDEOMEMORY;
         IDirectDrawSurface4* primary =
             NewSurface(ddraw, ddraw->displayWidth, ddraw->displayHeight, format, caps | DDSCAPS_FRONTBUFFER);
         if (chain) {
@@ -220,9 +222,12 @@ HRESULT IDirectDrawSurface4::Restore() {
 HRESULT IDirectDrawSurface4::Flip(IDirectDrawSurface4*, DWORD) {
     if (!backBuffer) return DDERR_INVALIDOBJECT;
     if (Armed("ddraw.lost") && owner) {
-        // Another program took the display: every surface loses its memory.
+        // Another program took the display: what lives in video memory is
+        // gone; surfaces in system memory keep their pixels.
         platform::testing::Disarm("ddraw.lost");
-        for (IDirectDrawSurface4* surface : owner->surfaces) surface->lost = true;
+        for (IDirectDrawSurface4* surface : owner->surfaces) {
+            if (surface->desc.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) surface->lost = true;
+        }
     }
     if (lost || backBuffer->lost) return DDERR_SURFACELOST;
     if (locked || backBuffer->locked) return DDERR_SURFACEBUSY;
