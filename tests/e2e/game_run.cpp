@@ -104,8 +104,12 @@ void GameRun::WriteDeviceRecord(bool accelerator, size_t length) {
               static_cast<std::streamsize>(std::min<size_t>(length, 36)));
 }
 
-void GameRun::InstallVelkin() {
-    fs::copy_file(VELKIN_PATH, install / "Velkin.exe", fs::copy_options::overwrite_existing);
+void GameRun::InstallVelkin(bool linked) {
+    fs::remove(install / "Velkin.exe");
+    if (linked)
+        fs::create_symlink(VELKIN_PATH, install / "Velkin.exe");
+    else
+        fs::copy_file(VELKIN_PATH, install / "Velkin.exe");
 }
 
 void GameRun::Script(const std::string& text) {

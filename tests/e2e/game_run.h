@@ -43,7 +43,8 @@ class GameRun {
 
     void RegisterInstallPath(const std::string& path);
     void WriteDeviceRecord(bool accelerator, size_t length = 36);
-    void InstallVelkin();
+    // A copy of the device-selection program in the install folder, or a link to it.
+    void InstallVelkin(bool linked = false);
     void Script(const std::string& text);
     RunResult Run(const std::string& program);
 

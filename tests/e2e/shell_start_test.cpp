@@ -271,7 +271,8 @@ TEST(ShellStart, WindowOfAKilledProcessDoesNotBlockTheStart) {
 struct VelkinCase {
     const char* name;
     bool installed;
-    const char* choice;
+    bool linked;         // the install folder holds a link to the program, not a copy
+    const char* answer;  // the answer to its question
     int exitCode;
     int detectLines;
     const char* logged;
@@ -287,8 +288,8 @@ class ShellDeviceRecord : public ::testing::TestWithParam<VelkinCase> {};
 TEST_P(ShellDeviceRecord, MissingRecordStartsTheSelectionProgramOnce) {
     const VelkinCase& row = GetParam();
     GameRun game;
-    if (row.installed) game.InstallVelkin();
-    game.env["TIDEWAKE_VELKIN"] = row.choice;
+    if (row.installed) game.InstallVelkin(row.linked);
+    game.env["TIDEWAKE_ANSWER"] = row.answer;
     game.Script("200 quit 0\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.errors << result.log;
@@ -304,12 +305,14 @@ TEST_P(ShellDeviceRecord, MissingRecordStartsTheSelectionProgramOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ShellDeviceRecord,
     ::testing::Values(
-        VelkinCase{"WritesAccelerator", true, "accelerator", 0, 1, "3D Accelerator selected.\n", ""},
-        VelkinCase{"WritesSoftware", true, "software", 0, 1, "Software Renderer selected.\n", ""},
+        VelkinCase{"WritesAccelerator", true, false, "yes", 0, 1, "3D Accelerator selected.\n", ""},
+        VelkinCase{"WritesSoftware", true, false, "no", 0, 1, "Software Renderer selected.\n", ""},
+        VelkinCase{"LinkedCopyWritesInTheInstallFolder", true, true, "no", 0, 1,
+                   "Software Renderer selected.\n", ""},
         VelkinCase{
-            "Cancels", true, "cancel", 0, 2,
+            "Cancels", true, false, "cancel", 0, 2,
             "Launching Velkin.exe...\nUser canceled Velkin.exe or Cannot create file on this system.\n", ""},
-        VelkinCase{"CannotStart", false, "accelerator", 255, 1,
+        VelkinCase{"CannotStart", false, false, "yes", 255, 1,
                    "Launching Velkin.exe...\nVelkin.exe launching failed.\nVelkin.exe launching failed.\n",
                    "Velkin.exe launch failed!"}),
     [](const ::testing::TestParamInfo<VelkinCase>& info) { return std::string(info.param.name); });

@@ -345,9 +345,11 @@ HICON LoadIconA(HINSTANCE, LPCSTR) {
     return &icon;
 }
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    platform::GetBackend().ShowMessage(caption ? caption : "", text ? text : "");
-    return IDOK;
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    constexpr UINT kButtons = 0x0000000F;
+    UINT buttons = type & kButtons;
+    if (buttons != MB_OK && buttons != MB_YESNOCANCEL) return 0;  // a button set nothing here asks for
+    return platform::GetBackend().ShowMessage(caption ? caption : "", text ? text : "", buttons);
 }
 
 void Sleep(DWORD milliseconds) {

@@ -39,6 +39,19 @@ class HeadlessBackend final : public Backend {
             }
         }
         if (const char* dir = std::getenv("TIDEWAKE_CAPTURE_DIR"); dir && *dir) captureDir_ = dir;
+        if (const char* answers = std::getenv("TIDEWAKE_ANSWER"); answers && *answers) {
+            std::stringstream list(answers);
+            std::string word;
+            while (std::getline(list, word, ',')) {
+                if (word == "yes" || word == "no" || word == "cancel") {
+                    answers_.push_back(word == "yes" ? IDYES : word == "no" ? IDNO : IDCANCEL);
+                } else {
+                    std::fprintf(stderr, "headless: TIDEWAKE_ANSWER wants yes, no or cancel, not '%s'\n",
+                                 word.c_str());
+                    std::exit(2);
+                }
+            }
+        }
         if (const char* limit = std::getenv("TIDEWAKE_TIME_LIMIT_MS"); limit && *limit) {
             timeLimit_ = static_cast<uint32_t>(std::strtoul(limit, nullptr, 10));
         }
@@ -115,14 +128,33 @@ class HeadlessBackend final : public Backend {
 
     void SleepMs(uint32_t ms) override { Advance(ms); }
 
-    void ShowMessage(const char* title, const char* text) override {
+    int ShowMessage(const char* title, const char* text, unsigned type) override {
         std::fprintf(stderr, "MessageBox \"%s\": %s\n", title, text);
+        int answer = IDOK;
+        if (type == MB_YESNOCANCEL) {
+            answer = NextAnswer();
+            std::fprintf(stderr, "MessageBox answer: %s\n",
+                         answer == IDYES  ? "Yes"
+                         : answer == IDNO ? "No"
+                                          : "Cancel");
+        }
         std::fflush(stderr);
+        return answer;
     }
 
     void SetWindowVisible(bool) override {}
 
   private:
+    // Questions take the answers of TIDEWAKE_ANSWER in turn ("yes", "no" or
+    // "cancel", comma separated; the last one repeats); Yes without it.
+    int NextAnswer() {
+        std::lock_guard guard(lock_);
+        if (answers_.empty()) return IDYES;
+        int answer = answers_.front();
+        if (answers_.size() > 1) answers_.pop_front();
+        return answer;
+    }
+
     void Advance(uint32_t ms) {
         uint32_t now = g_virtualNow.fetch_add(ms) + ms;
         if (timeLimit_ && now >= timeLimit_) {
@@ -172,6 +204,7 @@ class HeadlessBackend final : public Backend {
 
     std::mutex lock_;
     std::deque<ScriptEvent> events_;
+    std::deque<int> answers_;
     std::vector<std::string> pendingCaptures_;
     std::string captureDir_;
     uint32_t timeLimit_ = 30u * 60u * 1000u;

@@ -16,6 +16,7 @@
 #include "backends/sdl/window_choice.h"
 #include "core/backend.h"
 #include "core/events.h"
+#include "platform/windows.h"
 
 namespace platform {
 namespace {
@@ -76,12 +77,34 @@ class SdlBackend final : public Backend {
 
     void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    void ShowMessage(const char* title, const char* text) override {
+    int ShowMessage(const char* title, const char* text, unsigned type) override {
+        if (type == MB_YESNOCANCEL) {
+            const SDL_MessageBoxButtonData buttons[] = {
+                {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+                {0, IDNO, "No"},
+                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+            };
+            SDL_MessageBoxData box{};
+            box.flags = SDL_MESSAGEBOX_INFORMATION;
+            box.window = window_;
+            box.title = title;
+            box.message = text;
+            box.numbuttons = 3;
+            box.buttons = buttons;
+            int chosen = IDCANCEL;
+            if (SDL_ShowMessageBox(&box, &chosen) == 0) return chosen < 0 ? IDCANCEL : chosen;
+            // A question nobody can see is not answered yes.
+            std::fprintf(stderr, "MessageBox \"%s\": %s\nMessageBox answer: Cancel (no display)\n", title,
+                         text);
+            std::fflush(stderr);
+            return IDCANCEL;
+        }
         // Without a display the box cannot be shown: standard error is the fallback.
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, window_) != 0) {
             std::fprintf(stderr, "MessageBox \"%s\": %s\n", title, text);
             std::fflush(stderr);
         }
+        return IDOK;
     }
 
     void SetWindowVisible(bool visible) override {
