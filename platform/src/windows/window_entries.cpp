@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -61,13 +62,18 @@ WindowEntry PublishWindowEntry(const std::string& className, const std::string& 
     WindowEntry entry;
     int folder = OpenEntriesFolder();
     if (folder < 0) return entry;
+    // Created new, never through an existing file or link of that name; a
+    // name somebody took already is passed over.
     std::string name;
-    {
-        std::lock_guard guard(serialLock);
-        name = OwnPrefix() + std::to_string(++serial);
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        {
+            std::lock_guard guard(serialLock);
+            name = OwnPrefix() + std::to_string(++serial);
+        }
+        fd = ::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
     }
-    // Created new, never through an existing file or link of that name.
-    int fd = ::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         std::string text = className + "\n" + title + "\n";
         if (::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
