@@ -240,3 +240,47 @@ TEST_F(StandInTest, RenderStatesReadBackAndRefuseBadNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program taking the display costs what lives in video memory (the
+// flipping chain, a z-buffer there); sprites and other system-memory
+// surfaces keep their pixels, because nothing would restore them.
+TEST_F(StandInTest, LostDisplayLosesOnlyVideoMemory) {
+    IDirectDrawSurface4* primary = MakeChain();
+    IDirectDrawSurface4* back = BackBufferOf(primary);
+    auto offScreen = [&](DWORD memory) {
+        DDSURFACEDESC2 desc;
+        InitSurfaceDesc(&desc, DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN | memory);
+        desc.dwWidth = 32;
+        desc.dwHeight = 16;
+        IDirectDrawSurface4* surface = nullptr;
+        EXPECT_EQ(ddraw_->CreateSurface(&desc, &surface, nullptr), DD_OK);
+        return surface;
+    };
+    IDirectDrawSurface4* sprite = offScreen(DDSCAPS_SYSTEMMEMORY);
+    IDirectDrawSurface4* video = offScreen(DDSCAPS_VIDEOMEMORY);
+    ASSERT_TRUE(sprite && video);
+    DDSCAPS2 caps{};
+    ASSERT_EQ(primary->GetCaps(&caps), DD_OK);
+    EXPECT_NE(caps.dwCaps & DDSCAPS_VIDEOMEMORY, 0u) << "the display's chain lives in video memory";
+
+    platform::testing::Arm("ddraw.lost");
+    EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+    EXPECT_EQ(primary->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(back->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(video->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(sprite->IsLost(), DD_OK);
+    DDSURFACEDESC2 locked{};
+    locked.dwSize = sizeof locked;
+    EXPECT_EQ(sprite->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(sprite->Unlock(nullptr), DD_OK);
+    EXPECT_EQ(back->BltFast(0, 0, sprite, nullptr, DDBLTFAST_WAIT), DDERR_SURFACELOST);
+
+    video->Release();
+    sprite->Release();
+    back->Release();
+    primary->Release();
+}
+
+}  // namespace
