@@ -75,7 +75,7 @@ bool KnownDevice(const GUID& guid) {
 
 // Texture handles, shared by every device as on the hardware of the time.
 std::mutex g_handleLock;
-std::map<D3DTEXTUREHANDLE, IDirectDrawSurface4*> g_handles;
+std::map<D3DTEXTUREHANDLE, Surface*> g_handles;
 D3DTEXTUREHANDLE g_nextHandle = 1;
 
 }  // namespace
@@ -89,7 +89,7 @@ HRESULT CreateDirect3D(IDirectDraw4* ddraw, LPVOID* out) {
     return D3D_OK;
 }
 
-void DestroyTextureData(IDirectDrawSurface4* surface) {
+void DestroyTextureData(Surface* surface) {
     if (!surface->texture) return;
     {
         std::lock_guard guard(g_handleLock);
@@ -100,7 +100,7 @@ void DestroyTextureData(IDirectDrawSurface4* surface) {
     surface->texture = nullptr;
 }
 
-HRESULT QueryTexture(IDirectDrawSurface4* surface, LPVOID* out) {
+HRESULT QueryTexture(Surface* surface, LPVOID* out) {
     if (!(surface->desc.ddsCaps.dwCaps & DDSCAPS_TEXTURE)) return E_NOINTERFACE;
     if (!surface->texture) surface->texture = new TextureData();
     // The texture interface shares the surface's lifetime, as a COM aggregate would.
@@ -113,7 +113,7 @@ HRESULT QueryTexture(IDirectDrawSurface4* surface, LPVOID* out) {
     return D3D_OK;
 }
 
-IDirectDrawSurface4* SurfaceFromHandle(D3DTEXTUREHANDLE handle) {
+Surface* SurfaceFromHandle(D3DTEXTUREHANDLE handle) {
     std::lock_guard guard(g_handleLock);
     auto it = g_handles.find(handle);
     return it == g_handles.end() ? nullptr : it->second;
@@ -192,8 +192,8 @@ HRESULT IDirect3D3::CreateDevice(REFIID device, IDirectDrawSurface4* target, IDi
     *out = nullptr;
     if (!platform::KnownDevice(device)) return DDERR_NOTFOUND;
     if (Armed("d3d.createdevice")) return D3DERR_INITFAILED;
-    if (!(target->desc.ddsCaps.dwCaps & DDSCAPS_3DDEVICE) ||
-        target->desc.ddpfPixelFormat.dwRGBBitCount != 16) {
+    const DDSURFACEDESC2& targetDesc = platform::Impl(target)->desc;
+    if (!(targetDesc.ddsCaps.dwCaps & DDSCAPS_3DDEVICE) || targetDesc.ddpfPixelFormat.dwRGBBitCount != 16) {
         return D3DERR_INVALID_DEVICE;
     }
     auto* created = new IDirect3DDevice3();
@@ -313,8 +313,7 @@ HRESULT IDirect3DDevice3::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) 
     states[state] = value;
     if (state == D3DRENDERSTATE_TEXTUREHANDLE) {
         IDirect3DTexture2* chosen = nullptr;
-        if (IDirectDrawSurface4* surface = platform::SurfaceFromHandle(value))
-            chosen = surface->texture->iface;
+        if (platform::Surface* surface = platform::SurfaceFromHandle(value)) chosen = surface->texture->iface;
         if (chosen) chosen->AddRef();
         if (texture) texture->Release();
         texture = chosen;
@@ -373,6 +372,7 @@ HRESULT IDirect3DViewport3::Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3D
 
 HRESULT IDirect3DTexture2::GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE* handle) {
     if (!device || !handle || !surface) return DDERR_INVALIDPARAMS;
+    platform::Surface* surface = platform::Impl(this->surface);
     std::lock_guard guard(platform::g_handleLock);
     if (!surface->texture->handle) {
         surface->texture->handle = platform::g_nextHandle++;
@@ -384,7 +384,8 @@ HRESULT IDirect3DTexture2::GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE*
 
 HRESULT IDirect3DTexture2::Load(IDirect3DTexture2* source) {
     if (!source || !source->surface || !surface) return DDERR_INVALIDPARAMS;
-    IDirectDrawSurface4* from = source->surface;
+    platform::Surface* from = platform::Impl(source->surface);
+    platform::Surface* surface = platform::Impl(this->surface);
     if (from->Width() != surface->Width() || from->Height() != surface->Height() ||
         from->desc.ddpfPixelFormat.dwRGBBitCount != surface->desc.ddpfPixelFormat.dwRGBBitCount) {
         return DDERR_INVALIDPARAMS;

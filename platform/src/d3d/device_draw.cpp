@@ -1,5 +1,7 @@
 #include "d3d/device_draw.h"
 
+#include "ddraw/surface_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -101,7 +103,7 @@ raster::State MapStates(const IDirect3DDevice3& device, raster::Texture& texture
     state.addressV = Enum(s[D3DRENDERSTATE_TEXTUREADDRESSV], raster::Address::Wrap, 1, 4);
     haveTexture = false;
     if (device.texture && device.texture->surface) {
-        IDirectDrawSurface4* surface = device.texture->surface;
+        platform::Surface* surface = platform::Impl(device.texture->surface);
         raster::PixelFormat format;
         if (!surface->lost && RasterFormat(surface->desc.ddpfPixelFormat, format)) {
             texture.texels = surface->pixels.data();
@@ -120,7 +122,7 @@ raster::State MapStates(const IDirect3DDevice3& device, raster::Texture& texture
 
 bool Targets(IDirect3DDevice3& device, raster::ColorTarget& color, raster::DepthTarget& depth,
              bool& haveDepth) {
-    IDirectDrawSurface4* target = device.target;
+    platform::Surface* target = platform::Impl(device.target);
     if (!target || target->lost || target->locked) return false;
     if (!RasterFormat(target->desc.ddpfPixelFormat, color.format)) return false;
     color.pixels = target->pixels.data();
@@ -128,7 +130,7 @@ bool Targets(IDirect3DDevice3& device, raster::ColorTarget& color, raster::Depth
     color.width = target->Width();
     color.height = target->Height();
     haveDepth = false;
-    if (IDirectDrawSurface4* z = target->zBuffer;
+    if (platform::Surface* z = target->zBuffer;
         z && !z->lost && z->desc.ddpfPixelFormat.dwZBufferBitDepth == 16) {
         depth.pixels = z->pixels.data();
         depth.pitch = z->Pitch();
@@ -146,7 +148,7 @@ void ResetRenderStates(IDirect3DDevice3& device) {
     s[D3DRENDERSTATE_TEXTUREADDRESSU] = D3DTADDRESS_WRAP;
     s[D3DRENDERSTATE_TEXTUREADDRESSV] = D3DTADDRESS_WRAP;
     s[D3DRENDERSTATE_TEXTUREPERSPECTIVE] = 1;
-    s[D3DRENDERSTATE_ZENABLE] = device.target && device.target->zBuffer ? 1 : 0;
+    s[D3DRENDERSTATE_ZENABLE] = device.target && platform::Impl(device.target)->zBuffer ? 1 : 0;
     s[D3DRENDERSTATE_FILLMODE] = D3DFILL_SOLID;
     s[D3DRENDERSTATE_SHADEMODE] = D3DSHADE_GOURAUD;
     s[D3DRENDERSTATE_ROP2] = R2_COPYPEN;
@@ -211,10 +213,10 @@ HRESULT DrawVertices(IDirect3DDevice3& device, D3DPRIMITIVETYPE type, DWORD form
 
 HRESULT ClearTarget(IDirect3DDevice3& device, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                     D3DVALUE z) {
-    IDirectDrawSurface4* target = device.target;
+    platform::Surface* target = platform::Impl(device.target);
     if (!target) return D3DERR_VIEWPORTHASNODEVICE;
     if (target->lost) return DDERR_SURFACELOST;
-    IDirectDrawSurface4* zSurface = target->zBuffer;
+    platform::Surface* zSurface = target->zBuffer;
     if ((flags & D3DCLEAR_ZBUFFER) && !zSurface) return D3DERR_ZBUFFER_NOTPRESENT;
     raster::PixelFormat format = raster::PixelFormat::RGB565;
     RasterFormat(target->desc.ddpfPixelFormat, format);
