@@ -167,6 +167,7 @@ constexpr UINT PM_REMOVE = 0x0001;
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_YESNOCANCEL = 0x00000003;
+constexpr UINT MB_YESNO = 0x00000004;
 constexpr UINT MB_ICONQUESTION = 0x00000020;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

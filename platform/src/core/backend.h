@@ -36,7 +36,8 @@ class Backend {
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
     // Shows a message box and waits for the answer: IDOK for an OK box,
-    // IDYES, IDNO or IDCANCEL for a MB_YESNOCANCEL question.
+    // IDYES, IDNO or IDCANCEL for a MB_YESNOCANCEL question, IDYES or IDNO
+    // for a MB_YESNO one.
     virtual int ShowMessage(const char* title, const char* text, unsigned type) = 0;
     // The main window was shown or hidden.
     virtual void SetWindowVisible(bool visible) = 0;

@@ -131,8 +131,9 @@ class HeadlessBackend final : public Backend {
     int ShowMessage(const char* title, const char* text, unsigned type) override {
         std::fprintf(stderr, "MessageBox \"%s\": %s\n", title, text);
         int answer = IDOK;
-        if (type == MB_YESNOCANCEL) {
+        if (type == MB_YESNOCANCEL || type == MB_YESNO) {
             answer = NextAnswer();
+            if (type == MB_YESNO && answer == IDCANCEL) answer = IDNO;  // no Cancel button there
             std::fprintf(stderr, "MessageBox answer: %s\n",
                          answer == IDYES  ? "Yes"
                          : answer == IDNO ? "No"
