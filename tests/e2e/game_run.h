@@ -46,7 +46,7 @@ class GameRun {
     // A copy of the device-selection program in the install folder, or a link to it.
     void InstallVelkin(bool linked = false);
     void Script(const std::string& text);
-    RunResult Run(const std::string& program);
+    RunResult Run(const std::string& program, const std::vector<std::string>& args = {});
 
     // Starts a process that owns a window until Release; false when it did not come up.
     bool HoldWindow(const std::string& className, const std::string& title);

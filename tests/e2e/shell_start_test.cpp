@@ -289,8 +289,8 @@ TEST_P(ShellDeviceRecord, MissingRecordStartsTheSelectionProgramOnce) {
     const VelkinCase& row = GetParam();
     GameRun game;
     if (row.installed) game.InstallVelkin(row.linked);
-    game.env["TIDEWAKE_ANSWER"] = row.answer;
-    game.Script("200 quit 0\n");
+    // The device-selection program reads the game's script and takes its answer.
+    game.Script(std::string("0 answer ") + row.answer + "\n200 quit 0\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.errors << result.log;
     EXPECT_EQ(Count(result.log, "3d.dat detecting failed. Launching Velkin.exe...\n"),

@@ -3,10 +3,11 @@
 // was started from (the game starts it from the install folder).
 //
 // The question is the platform's message box: on the window backend the
-// player answers it, on the headless backend TIDEWAKE_ANSWER does.
+// player answers it, on the headless backend the script's next answer does
+// (Yes when it has none).
 #include <string>
 
-#include "platform/windows.h"
+#include "platform/windialogs.h"
 #include "tools/velkin/device_record.h"
 
 namespace {

@@ -166,13 +166,7 @@ constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
 constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_YESNOCANCEL = 0x00000003;
-constexpr UINT MB_YESNO = 0x00000004;
-constexpr UINT MB_ICONQUESTION = 0x00000020;
 constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 constexpr int BLACK_BRUSH = 4;
 
@@ -325,3 +319,4 @@ int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR form
 // ---- Last error -----------------------------------------------------------
 
 DWORD GetLastError();
+void SetLastError(DWORD code);

@@ -346,10 +346,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR) {
 }
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-    constexpr UINT kButtons = 0x0000000F;
-    UINT buttons = type & kButtons;
-    if (buttons != MB_OK && buttons != MB_YESNOCANCEL && buttons != MB_YESNO) return 0;  // a button set nothing here asks for
-    return platform::GetBackend().ShowMessage(caption ? caption : "", text ? text : "", buttons);
+    return platform::GetBackend().AskMessage(caption ? caption : "", text ? text : "", type);
 }
 
 void Sleep(DWORD milliseconds) {

@@ -1,6 +1,7 @@
 // The headless backend: no window, a virtual clock that moves only when the
 // program waits, input from a script, frames captured to PNG on request and
-// message boxes written to standard error (answered OK).
+// message boxes written to standard error, a question answered by the
+// script's next "answer" (its default button when the script has none).
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "backends/headless/script.h"
 #include "core/backend.h"
 #include "core/events.h"
+#include "core/message_box.h"
 #include "platform/testing.h"
 #include "windows/window_manager.h"
 
@@ -39,19 +41,6 @@ class HeadlessBackend final : public Backend {
             }
         }
         if (const char* dir = std::getenv("TIDEWAKE_CAPTURE_DIR"); dir && *dir) captureDir_ = dir;
-        if (const char* answers = std::getenv("TIDEWAKE_ANSWER"); answers && *answers) {
-            std::stringstream list(answers);
-            std::string word;
-            while (std::getline(list, word, ',')) {
-                if (word == "yes" || word == "no" || word == "cancel") {
-                    answers_.push_back(word == "yes" ? IDYES : word == "no" ? IDNO : IDCANCEL);
-                } else {
-                    std::fprintf(stderr, "headless: TIDEWAKE_ANSWER wants yes, no or cancel, not '%s'\n",
-                                 word.c_str());
-                    std::exit(2);
-                }
-            }
-        }
         if (const char* limit = std::getenv("TIDEWAKE_TIME_LIMIT_MS"); limit && *limit) {
             timeLimit_ = static_cast<uint32_t>(std::strtoul(limit, nullptr, 10));
         }
@@ -128,17 +117,44 @@ class HeadlessBackend final : public Backend {
 
     void SleepMs(uint32_t ms) override { Advance(ms); }
 
-    int ShowMessage(const char* title, const char* text, unsigned type) override {
+    void ShowMessage(const char* title, const char* text) override {
         std::fprintf(stderr, "MessageBox \"%s\": %s\n", title, text);
-        int answer = IDOK;
-        if (type == MB_YESNOCANCEL || type == MB_YESNO) {
-            answer = NextAnswer();
-            if (type == MB_YESNO && answer == IDCANCEL) answer = IDNO;  // no Cancel button there
-            std::fprintf(stderr, "MessageBox answer: %s\n",
-                         answer == IDYES  ? "Yes"
-                         : answer == IDNO ? "No"
-                                          : "Cancel");
+        std::fflush(stderr);
+    }
+
+    // A question waits, as a shown box would, until the script answers it.
+    int AskMessage(const char* title, const char* text, unsigned type) override {
+        ShowMessage(title, text);
+        std::vector<int> buttons = MessageBoxButtons(type);
+        if (buttons.size() < 2) return buttons.front();
+        int answer = 0;
+        for (;;) {
+            PumpEvents();
+            {
+                std::lock_guard guard(lock_);
+                if (!answers_.empty()) {
+                    answer = answers_.front();
+                    answers_.pop_front();
+                    break;
+                }
+            }
+            uint32_t next = 0;
+            {
+                std::lock_guard guard(lock_);
+                if (events_.empty()) break;
+                next = events_.front().time;
+            }
+            uint32_t now = g_virtualNow.load();
+            if (next > now) Advance(next - now);
         }
+        if (!answer) answer = DefaultButton(type);
+        if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
+            std::fprintf(stderr, "headless: the script answers %s to a box without that button\n",
+                         ButtonName(answer));
+            std::fflush(stderr);
+            ::_exit(2);
+        }
+        std::fprintf(stderr, "MessageBox answer: %s\n", ButtonName(answer));
         std::fflush(stderr);
         return answer;
     }
@@ -146,16 +162,6 @@ class HeadlessBackend final : public Backend {
     void SetWindowVisible(bool) override {}
 
   private:
-    // Questions take the answers of TIDEWAKE_ANSWER in turn ("yes", "no" or
-    // "cancel", comma separated; the last one repeats); Yes without it.
-    int NextAnswer() {
-        std::lock_guard guard(lock_);
-        if (answers_.empty()) return IDYES;
-        int answer = answers_.front();
-        if (answers_.size() > 1) answers_.pop_front();
-        return answer;
-    }
-
     void Advance(uint32_t ms) {
         uint32_t now = g_virtualNow.fetch_add(ms) + ms;
         if (timeLimit_ && now >= timeLimit_) {
@@ -197,6 +203,11 @@ class HeadlessBackend final : public Backend {
                 pendingCaptures_.push_back(event.text);
                 break;
             }
+            case ScriptEvent::Kind::Answer: {
+                std::lock_guard guard(lock_);
+                answers_.push_back(event.code);
+                break;
+            }
             case ScriptEvent::Kind::Exit:
                 std::fflush(nullptr);
                 ::_exit(event.code);
@@ -205,8 +216,8 @@ class HeadlessBackend final : public Backend {
 
     std::mutex lock_;
     std::deque<ScriptEvent> events_;
-    std::deque<int> answers_;
     std::vector<std::string> pendingCaptures_;
+    std::deque<int> answers_;
     std::string captureDir_;
     uint32_t timeLimit_ = 30u * 60u * 1000u;
     uint64_t frames_ = 0;

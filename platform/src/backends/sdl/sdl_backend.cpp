@@ -13,10 +13,10 @@
 
 #include "backends/frame_convert.h"
 #include "backends/key_names.h"
+#include "backends/sdl/sdl_message_box.h"
 #include "backends/sdl/window_choice.h"
 #include "core/backend.h"
 #include "core/events.h"
-#include "platform/windows.h"
 
 namespace platform {
 namespace {
@@ -77,36 +77,16 @@ class SdlBackend final : public Backend {
 
     void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    int ShowMessage(const char* title, const char* text, unsigned type) override {
-        if (type == MB_YESNOCANCEL || type == MB_YESNO) {
-            const bool cancel = type == MB_YESNOCANCEL;
-            const SDL_MessageBoxButtonData buttons[] = {
-                {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
-                {cancel ? Uint32{0} : Uint32{SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT}, IDNO, "No"},
-                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
-            };
-            const int refusal = cancel ? IDCANCEL : IDNO;
-            SDL_MessageBoxData box{};
-            box.flags = SDL_MESSAGEBOX_INFORMATION;
-            box.window = window_;
-            box.title = title;
-            box.message = text;
-            box.numbuttons = cancel ? 3 : 2;
-            box.buttons = buttons;
-            int chosen = refusal;
-            if (SDL_ShowMessageBox(&box, &chosen) == 0) return chosen < 0 ? refusal : chosen;
-            // A question nobody can see is not answered yes.
-            std::fprintf(stderr, "MessageBox \"%s\": %s\nMessageBox answer: %s (no display)\n", title, text,
-                         cancel ? "Cancel" : "No");
-            std::fflush(stderr);
-            return refusal;
-        }
+    void ShowMessage(const char* title, const char* text) override {
         // Without a display the box cannot be shown: standard error is the fallback.
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, window_) != 0) {
             std::fprintf(stderr, "MessageBox \"%s\": %s\n", title, text);
             std::fflush(stderr);
         }
-        return IDOK;
+    }
+
+    int AskMessage(const char* title, const char* text, unsigned type) override {
+        return AskWithSdl(window_, title, text, type);
     }
 
     void SetWindowVisible(bool visible) override {
