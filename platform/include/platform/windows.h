@@ -319,3 +319,11 @@ int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR form
 // ---- Last error -----------------------------------------------------------
 
 DWORD GetLastError();
+
+// ---- Foreground and desktop windows ---------------------------------------
+
+// The window that has the input focus (else the newest visible one), or null.
+HWND GetForegroundWindow();
+// A handle that stands for the desktop; only accepted where a Part passes it
+// on as an owner window (the sound device's cooperative level).
+HWND GetDesktopWindow();

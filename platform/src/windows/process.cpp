@@ -9,14 +9,9 @@
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
+#include "windows/handle_internal.h"
 
 extern char** environ;
-
-struct PlatformHandle {
-    pid_t pid = -1;
-    bool exited = false;
-    int exitCode = 0;
-};
 
 namespace {
 thread_local DWORD g_lastError = 0;
@@ -44,7 +39,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR, void*, void*, BOOL, DWORD, LP
         g_lastError = ERROR_FILE_NOT_FOUND;
         return FALSE;
     }
-    auto* handle = new PlatformHandle{pid, false, 0};
+    auto* handle = new PlatformHandle{pid, false, 0, nullptr};
     info->hProcess = handle;
     info->hThread = nullptr;
     info->dwProcessId = static_cast<DWORD>(pid);
@@ -53,6 +48,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR, void*, void*, BOOL, DWORD, LP
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    if (handle && handle->event) return platform::WaitForEvent(handle, milliseconds);
     if (!handle || handle->pid <= 0) return WAIT_FAILED;
     if (handle->exited) return WAIT_OBJECT_0;
     int status = 0;
@@ -80,6 +76,7 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
 
 BOOL CloseHandle(HANDLE handle) {
     if (!handle) return FALSE;
+    if (handle->event) platform::DestroyEvent(handle);
     delete handle;
     return TRUE;
 }
