@@ -315,7 +315,11 @@ int StreamSound3DBuffer::Pause() {
     if (FAILED(result = buffer->Stop())) return 0;
     std::lock_guard guard(lock);
     int64_t played = GetPlayedBytes();
-    if (played > 0) AdvancePosition(static_cast<uint32_t>(played));
+    if (played > 0) {
+        AdvancePosition(static_cast<uint32_t>(played));
+        // Counted once: the position query adds only what plays from here on.
+        writeOffset = (writeOffset + static_cast<uint32_t>(played)) % ringSize;
+    }
     return 1;
 }
 
