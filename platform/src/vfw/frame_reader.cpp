@@ -140,19 +140,53 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wante
     return reader;
 }
 
+namespace {
+
+// Palettised frames (run-length and 8-bit video) go through a lookup table:
+// exact colours, no dithering, and faster than the general converter.
+bool ConvertPalettised(PGETFRAME reader, const AVFrame* frame, uint8_t* bottomRow) {
+    const auto* palette = reinterpret_cast<const uint32_t*>(frame->data[1]);  // 0xAARRGGBB
+    if (!palette) return false;
+    const int bytes = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(reader->target)) / 8;
+    uint32_t table[256];
+    for (int i = 0; i < 256; ++i) {
+        uint32_t c = palette[i];
+        uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        switch (reader->target) {
+            case AV_PIX_FMT_RGB565LE: table[i] = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); break;
+            case AV_PIX_FMT_RGB555LE: table[i] = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); break;
+            default: table[i] = b | (g << 8) | (r << 16); break;
+        }
+    }
+    for (int y = 0; y < reader->height; ++y) {
+        const uint8_t* in = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+        uint8_t* out = bottomRow - static_cast<ptrdiff_t>(y) * reader->stride;
+        if (bytes == 2) {
+            auto* words = reinterpret_cast<uint16_t*>(out);
+            for (int x = 0; x < reader->width; ++x) words[x] = static_cast<uint16_t>(table[in[x]]);
+        } else {
+            for (int x = 0; x < reader->width; ++x) std::memcpy(out + x * bytes, &table[in[x]], static_cast<size_t>(bytes));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 LPVOID AVIStreamGetFrame(PGETFRAME reader, LONG position) {
     if (!reader || position < 0 || static_cast<size_t>(position) >= reader->stream->frames.size()) return nullptr;
     if (platform::testing::Armed(platform::testing::kAviFrame)) return nullptr;
     if (!DecodeTo(reader, position)) return nullptr;
     AVFrame* frame = reader->decoded;
     if (frame->width != reader->width || frame->height != reader->height) return nullptr;
+    // DIB rows run bottom-up: write from the last row upwards.
+    uint8_t* bottom = reader->dib.data() + reader->headerSize + static_cast<size_t>(reader->stride) * (reader->height - 1);
+    if (frame->format == AV_PIX_FMT_PAL8) return ConvertPalettised(reader, frame, bottom) ? reader->dib.data() : nullptr;
     reader->scaler = sws_getCachedContext(reader->scaler, frame->width, frame->height,
                                           static_cast<AVPixelFormat>(frame->format), reader->width, reader->height,
                                           reader->target, SWS_POINT, nullptr, nullptr, nullptr);
     if (!reader->scaler) return nullptr;
-    // DIB rows run bottom-up: write from the last row upwards.
-    uint8_t* bits = reader->dib.data() + reader->headerSize;
-    uint8_t* planes[4] = {bits + static_cast<size_t>(reader->stride) * (reader->height - 1), nullptr, nullptr, nullptr};
+    uint8_t* planes[4] = {bottom, nullptr, nullptr, nullptr};
     int strides[4] = {-reader->stride, 0, 0, 0};
     if (sws_scale(reader->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != reader->height)
         return nullptr;
