@@ -46,6 +46,24 @@ struct Take {
         if (crossings < 2) return 0;
         return (crossings - 1) * static_cast<double>(platform::testing::kAudioRate) / static_cast<double>(last - first);
     }
+    // The repeat period in frames (the lag of the strongest autocorrelation
+    // of the left channel within [minLag, maxLag]): the pitch of sounds that
+    // are not pure tones.
+    size_t Period(size_t minLag, size_t maxLag, size_t from = 0, size_t to = SIZE_MAX) const {
+        to = std::min(to, Frames());
+        size_t best = 0;
+        double bestScore = -1;
+        for (size_t lag = minLag; lag <= maxLag && from + lag < to; ++lag) {
+            double sum = 0;
+            for (size_t i = from; i + lag < to; ++i) sum += double(samples[i * 2]) * samples[(i + lag) * 2];
+            double score = sum / static_cast<double>(to - from - lag);
+            if (score > bestScore) {
+                bestScore = score;
+                best = lag;
+            }
+        }
+        return best;
+    }
 };
 
 // Moves the virtual clock by `ms` in steps, letting the mix (and any refill
