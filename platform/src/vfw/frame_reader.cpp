@@ -75,7 +75,7 @@ bool DecodeTo(PGETFRAME reader, LONG position) {
     // frames since the last decoded one lead there without one.
     LONG start = position;
     while (start > 0 && !IsKey(frames[static_cast<size_t>(start)])) --start;
-    if (reader->decodedFrame >= start && reader->decodedFrame < position) {
+    if (reader->haveFrame && reader->decodedFrame >= start - 1 && reader->decodedFrame < position) {
         start = reader->decodedFrame + 1;
     } else {
         avcodec_flush_buffers(reader->codec);
@@ -163,7 +163,19 @@ bool ConvertPalettised(PGETFRAME reader, const AVFrame* frame, uint8_t* bottomRo
         uint8_t* out = bottomRow - static_cast<ptrdiff_t>(y) * reader->stride;
         if (bytes == 2) {
             auto* words = reinterpret_cast<uint16_t*>(out);
-            for (int x = 0; x < reader->width; ++x) words[x] = static_cast<uint16_t>(table[in[x]]);
+            int x = 0;
+            // Runs of one colour (backgrounds, run-length art) are filled eight at a time.
+            for (; x + 8 <= reader->width; x += 8) {
+                uint64_t eight;
+                std::memcpy(&eight, in + x, 8);
+                if (eight == (eight & 0xFF) * 0x0101010101010101ull) {
+                    const auto c = static_cast<uint16_t>(table[in[x]]);
+                    for (int k = 0; k < 8; ++k) words[x + k] = c;
+                } else {
+                    for (int k = 0; k < 8; ++k) words[x + k] = static_cast<uint16_t>(table[in[x + k]]);
+                }
+            }
+            for (; x < reader->width; ++x) words[x] = static_cast<uint16_t>(table[in[x]]);
         } else {
             for (int x = 0; x < reader->width; ++x) std::memcpy(out + x * bytes, &table[in[x]], static_cast<size_t>(bytes));
         }
