@@ -29,7 +29,8 @@ int Sound3DBuffer::CreateBuffer(IDirectSound* device, const WAVEFORMATEX* source
         buffer = nullptr;
         return 0;
     }
-    if (FAILED(result = buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<LPVOID*>(&buffer3D)))) {
+    if (FAILED(result =
+                   buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<LPVOID*>(&buffer3D)))) {
         buffer3D = nullptr;
         return 0;
     }

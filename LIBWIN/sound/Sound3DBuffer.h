@@ -4,8 +4,8 @@
 // file silences that one sound. Reports failure by result, logs nothing.
 #pragma once
 
-#include "LIBWIN/sound/ocMixer.h"
 #include "LIBWIN/sound/SoundControls.h"
+#include "LIBWIN/sound/ocMixer.h"
 
 class Sound3DBuffer {
   public:

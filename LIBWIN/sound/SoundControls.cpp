@@ -70,8 +70,9 @@ int Set3DPosition(Target t, float x, float y, float z) {
 }
 
 bool PlayableFormat(const WAVEFORMATEX* f) {
-    return f && (f->nChannels == 1 || f->nChannels == 2) && (f->wBitsPerSample == 8 || f->wBitsPerSample == 16) &&
-           f->nSamplesPerSec > 0 && f->nBlockAlign == f->nChannels * f->wBitsPerSample / 8;
+    return f && (f->nChannels == 1 || f->nChannels == 2) &&
+           (f->wBitsPerSample == 8 || f->wBitsPerSample == 16) && f->nSamplesPerSec > 0 &&
+           f->nBlockAlign == f->nChannels * f->wBitsPerSample / 8;
 }
 
 }  // namespace sound_controls

@@ -17,9 +17,9 @@ struct Target {
 
 int SetVolume(Target t, LONG volume, LONG coneOutsideVolume);
 int SetFrequency(Target t, DWORD hz);
-LONG GetVolume(Target t);      // 1 without a buffer or on failure
-int GetStatus(Target t);       // -1 on failure
-int GetFrequency(Target t);    // -1 on failure
+LONG GetVolume(Target t);    // 1 without a buffer or on failure
+int GetStatus(Target t);     // -1 on failure
+int GetFrequency(Target t);  // -1 on failure
 int Enable3D(Target t, int on);
 int SetConeAngles(Target t, DWORD inside, DWORD outside);
 int SetDistances(Target t, float minimum, float maximum);

@@ -48,7 +48,8 @@ int StreamSound3DBuffer::Open(ocMixer* mixer, OpenSource open) {
         buffer = nullptr;
         return fail();
     }
-    if (FAILED(result = buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<LPVOID*>(&buffer3D)))) {
+    if (FAILED(result =
+                   buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<LPVOID*>(&buffer3D)))) {
         buffer3D = nullptr;
         return fail();
     }

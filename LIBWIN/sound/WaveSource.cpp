@@ -58,7 +58,8 @@ int WaveSource::OpenFile(const char* path) {
     if (!format) return Fail(MMIOERR_OUTOFMEMORY);
     std::memcpy(format, &head, kPcmFormatBytes);
     format->cbSize = extra;
-    if (extra && mmioRead(file, reinterpret_cast<char*>(format + 1), extra) != extra) return Fail(MMIOERR_CANNOTREAD);
+    if (extra && mmioRead(file, reinterpret_cast<char*>(format + 1), extra) != extra)
+        return Fail(MMIOERR_CANNOTREAD);
     if (!UsableRates(*format)) return Fail(MMIOERR_INVALIDFILE);
     blockAlign = format->nBlockAlign;
     bytesPerSecond = format->nAvgBytesPerSec;
@@ -149,8 +150,9 @@ uint32_t WaveSource::Read(void* buffer, uint32_t bytes) {
     if (kind == kAviStream) {
         bytes = std::min(bytes, dataSize - std::min(position, dataSize));
         LONG got = 0;
-        if (AVIStreamRead(aviStream, static_cast<LONG>(position / blockAlign), static_cast<LONG>(bytes / blockAlign),
-                          buffer, static_cast<LONG>(bytes), &got, nullptr) != 0 ||
+        if (AVIStreamRead(aviStream, static_cast<LONG>(position / blockAlign),
+                          static_cast<LONG>(bytes / blockAlign), buffer, static_cast<LONG>(bytes), &got,
+                          nullptr) != 0 ||
             got <= 0)
             return 0;
         position += static_cast<uint32_t>(got);
@@ -173,7 +175,8 @@ uint32_t WaveSource::Read(void* buffer, uint32_t bytes) {
                 return 0;
             }
         }
-        uint32_t run = std::min<uint32_t>(bytes - done, static_cast<uint32_t>(info.pchEndRead - info.pchNext));
+        uint32_t run =
+            std::min<uint32_t>(bytes - done, static_cast<uint32_t>(info.pchEndRead - info.pchNext));
         std::memcpy(out + done, info.pchNext, run);
         info.pchNext += run;
         done += run;

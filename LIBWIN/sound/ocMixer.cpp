@@ -32,7 +32,8 @@ int ocMixer::Create(HWND window) {
     }
     WAVEFORMATEX output{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
     if (FAILED(result = primary->SetFormat(&output))) return fail();
-    if (FAILED(result = primary->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<LPVOID*>(&listener)))) {
+    if (FAILED(result = primary->QueryInterface(IID_IDirectSound3DListener,
+                                                reinterpret_cast<LPVOID*>(&listener)))) {
         listener = nullptr;
         return fail();
     }
@@ -58,7 +59,8 @@ int ocMixer::SetListenerPosition(float x, float y, float z) {
     return SUCCEEDED(result) ? 1 : 0;
 }
 
-int ocMixer::SetListenerOrientation(float frontX, float frontY, float frontZ, float topX, float topY, float topZ) {
+int ocMixer::SetListenerOrientation(float frontX, float frontY, float frontZ, float topX, float topY,
+                                    float topZ) {
     if (!listener) return 0;
     result = listener->SetOrientation(frontX, frontY, frontZ, topX, topY, topZ, DS3D_IMMEDIATE);
     return SUCCEEDED(result) ? 1 : 0;

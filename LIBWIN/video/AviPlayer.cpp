@@ -100,14 +100,16 @@ int AviPlayer::DecodeFrame(int32_t frame) {
     if (!surface) return 0;
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof desc;
-    if (FAILED(lastDrawResult = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr))) return 0;
+    if (FAILED(lastDrawResult = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr)))
+        return 0;
     BITMAPINFOHEADER* header = nullptr;
     uint8_t* bits = nullptr;
     const LONG height = sourceRect.bottom;
     // The frame must be the surface's size and depth before anything is copied.
     bool usable = ReadFrame(frame, &header, &bits) && bits && header->biWidth == sourceRect.right &&
                   std::abs(header->biHeight) == height &&
-                  header->biBitCount == desc.ddpfPixelFormat.dwRGBBitCount && desc.lPitch >= static_cast<LONG>(rowBytes);
+                  header->biBitCount == desc.ddpfPixelFormat.dwRGBBitCount &&
+                  desc.lPitch >= static_cast<LONG>(rowBytes);
     if (!usable) {
         surface->Unlock(nullptr);
         return 0;
@@ -117,8 +119,8 @@ int AviPlayer::DecodeFrame(int32_t frame) {
     auto* out = static_cast<uint8_t*>(desc.lpSurface);
     for (LONG row = 0; row < height; ++row) {
         LONG from = header->biHeight > 0 ? height - 1 - row : row;
-        std::memcpy(out + static_cast<size_t>(row) * desc.lPitch, bits + static_cast<size_t>(from) * frameStride,
-                    rowBytes);
+        std::memcpy(out + static_cast<size_t>(row) * desc.lPitch,
+                    bits + static_cast<size_t>(from) * frameStride, rowBytes);
     }
     lastDrawResult = surface->Unlock(nullptr);
     return SUCCEEDED(lastDrawResult) ? 1 : 0;

@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     for (const char* video : kVideos) {
         benchmark::RegisterBenchmark((std::string("ffmpeg_decode/") + video).c_str(), FfmpegDecodeOnly, video)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("player_decode_convert/") + video).c_str(), PlayerDecodeAndConvert,
-                                     video)
+        benchmark::RegisterBenchmark((std::string("player_decode_convert/") + video).c_str(),
+                                     PlayerDecodeAndConvert, video)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "LIBWIN/log/LogFile.h"
 #include "LIBWIN/engine/scene/Camera.h"
+#include "LIBWIN/log/LogFile.h"
 #include "oc/mode/OcGameMode.h"
 #include "oc/shell/OcPaths.h"
 #include "oc/sound/OcSoundBankTables.h"
@@ -197,8 +197,8 @@ void OC_SetEffectFrequency(int32_t i, int32_t hz) {
 void OC_UpdateListener() {
     if (!g_SoundDevice || !g_Camera) return;
     const Frame& frame = g_Camera->frame;
-    g_SoundDevice->SetListenerOrientation(frame.Forward().x, frame.Forward().y, frame.Forward().z, frame.Up().x,
-                                          frame.Up().y, frame.Up().z);
+    g_SoundDevice->SetListenerOrientation(frame.Forward().x, frame.Forward().y, frame.Forward().z,
+                                          frame.Up().x, frame.Up().y, frame.Up().z);
     g_SoundDevice->SetListenerPosition(frame.position.x, frame.position.y, frame.position.z);
 }
 

@@ -44,7 +44,8 @@ struct Take {
             }
         }
         if (crossings < 2) return 0;
-        return (crossings - 1) * static_cast<double>(platform::testing::kAudioRate) / static_cast<double>(last - first);
+        return (crossings - 1) * static_cast<double>(platform::testing::kAudioRate) /
+               static_cast<double>(last - first);
     }
     // The repeat period in frames (the lag of the strongest autocorrelation
     // of the left channel within [minLag, maxLag]): the pitch of sounds that

@@ -205,7 +205,8 @@ std::vector<uint8_t> EncodeAvi(const AviStreams& streams) {
     size_t movi = f.Begin("LIST", "movi");
     const size_t moviType = movi + 4;  // index offsets count from the "movi" type
     auto chunk = [&](const std::string& id, const std::vector<uint8_t>& data, uint32_t flags) {
-        index.push_back({id, flags, static_cast<uint32_t>(f.bytes.size() - moviType), static_cast<uint32_t>(data.size())});
+        index.push_back({id, flags, static_cast<uint32_t>(f.bytes.size() - moviType),
+                         static_cast<uint32_t>(data.size())});
         size_t at = f.Begin(id.c_str());
         f.Data(data);
         f.End(at);
@@ -224,7 +225,8 @@ std::vector<uint8_t> EncodeAvi(const AviStreams& streams) {
             size_t at = audioOffset[a];
             if (at >= s.bytes.size()) continue;
             size_t n = std::min(perChunk, s.bytes.size() - at);
-            std::vector<uint8_t> part(s.bytes.begin() + static_cast<long>(at), s.bytes.begin() + static_cast<long>(at + n));
+            std::vector<uint8_t> part(s.bytes.begin() + static_cast<long>(at),
+                                      s.bytes.begin() + static_cast<long>(at + n));
             chunk(StreamId(streams.videos.size() + a, "wb"), part, 0x10);
             audioOffset[a] += n;
         }

@@ -70,7 +70,7 @@ PcmSound FightMusic() {
     const float beat = 60.0f / 140.0f;
     const int beats = 16;
     const int frames = static_cast<int>(beats * beat * s.rate);
-    const int bass[4] = {-36, -36, -40, -38};   // A1, A1, F1, G1
+    const int bass[4] = {-36, -36, -40, -38};  // A1, A1, F1, G1
     const int arp[4] = {0, 3, 7, 12};
     Noise noise(7);
     for (int i = 0; i < frames; ++i) {
@@ -85,9 +85,11 @@ PcmSound FightMusic() {
         float inSixteenth = t - sixteenth * (beat / 4);
         float leadHz = NoteHz(bass[bar] + 36 + arp[sixteenth % 4]);
         float lead = std::sin(kTwoPi * leadHz * t) * Envelope(inSixteenth, 0.005f, beat / 4) * 0.35f;
-        float hat = (b % 1 == 0 && inBeat > beat / 2 && inBeat < beat / 2 + 0.03f) ? noise.Next() * 0.25f : 0.0f;
-        float kick = inBeat < 0.12f ? std::sin(kTwoPi * (90.0f - 400.0f * inBeat) * inBeat) * (1 - inBeat / 0.12f) * 0.6f
-                                    : 0.0f;
+        float hat =
+            (b % 1 == 0 && inBeat > beat / 2 && inBeat < beat / 2 + 0.03f) ? noise.Next() * 0.25f : 0.0f;
+        float kick = inBeat < 0.12f
+                         ? std::sin(kTwoPi * (90.0f - 400.0f * inBeat) * inBeat) * (1 - inBeat / 0.12f) * 0.6f
+                         : 0.0f;
         float mix = bassV * 0.45f + kick;
         s.AddFrame((mix + lead * 0.8f + hat) * 0.75f, (mix + lead * 0.5f + hat * 0.7f) * 0.75f);
     }
@@ -153,7 +155,8 @@ PcmSound GullCry() {
         if (local < call) {
             float hz = 2300.0f - 1100.0f * (local / call) + 90.0f * std::sin(kTwoPi * 28.0f * local);
             phase += hz / s.rate;
-            v = (std::sin(kTwoPi * phase) + 0.4f * std::sin(kTwoPi * 2 * phase) + 0.2f * std::sin(kTwoPi * 3 * phase)) *
+            v = (std::sin(kTwoPi * phase) + 0.4f * std::sin(kTwoPi * 2 * phase) +
+                 0.2f * std::sin(kTwoPi * 3 * phase)) *
                 Envelope(local, 0.03f, call) * 0.5f;
         }
         s.AddFrame(v);
@@ -169,7 +172,8 @@ PcmSound ReelClicks() {
     const int clickEvery = frames / 10;
     for (int i = 0; i < frames; ++i) {
         float local = static_cast<float>(i % clickEvery) / s.rate;
-        float v = std::exp(-local * 400.0f) * (std::sin(kTwoPi * 3200.0f * local) * 0.7f + noise.Next() * 0.3f);
+        float v =
+            std::exp(-local * 400.0f) * (std::sin(kTwoPi * 3200.0f * local) * 0.7f + noise.Next() * 0.3f);
         v += std::sin(kTwoPi * 180.0f * static_cast<float>(i) / s.rate) * 0.05f;  // the spool's hum
         s.AddFrame(v * 0.8f);
     }
@@ -206,7 +210,8 @@ PcmSound Underwater() {
             float start = 0.2f + b * 0.41f;
             float local = t - start;
             if (local > 0 && local < 0.06f)
-                bubble += std::sin(kTwoPi * (500.0f + b * 90.0f + 6000.0f * local) * local) * (1 - local / 0.06f) * 0.3f;
+                bubble += std::sin(kTwoPi * (500.0f + b * 90.0f + 6000.0f * local) * local) *
+                          (1 - local / 0.06f) * 0.3f;
         }
         s.AddFrame(rumble + bubble);
     }
@@ -287,9 +292,10 @@ PcmSound Voice(bool female, int number, int variant) {
 }
 
 const char* const kVoiceNames[] = {
-    "M02-1", "M02-2", "M02-3", "W02-1", "W02-2", "W02-3", "M03-1", "M03-2", "W03-1", "W03-2", "M04",   "W04",
-    "M05",   "W05",   "M06",   "W06",   "M07",   "W07",   "M08",   "W08",   "M09-1", "M09-2", "M09-3", "M09-4",
-    "W09-1", "W09-2", "W09-3", "W09-4", "M10",   "W10",   "M11",   "W11",   "M12",   "W12",   "M13",   "W13",
+    "M02-1", "M02-2", "M02-3", "W02-1", "W02-2", "W02-3", "M03-1", "M03-2", "W03-1",
+    "W03-2", "M04",   "W04",   "M05",   "W05",   "M06",   "W06",   "M07",   "W07",
+    "M08",   "W08",   "M09-1", "M09-2", "M09-3", "M09-4", "W09-1", "W09-2", "W09-3",
+    "W09-4", "M10",   "W10",   "M11",   "W11",   "M12",   "W12",   "M13",   "W13",
 };
 
 void WriteSounds(const std::filesystem::path& install) {

@@ -34,7 +34,8 @@ std::array<Colour, 256> VideoPalette() {
     for (int i = 0; i < kRamp; ++i) {
         float t = static_cast<float>(i) / (kRamp - 1);
         p[kSea + i] = Mix({8, 16, 48}, {90, 170, 230}, t);
-        p[kSky + i] = t < 0.5f ? Mix({40, 20, 70}, {230, 110, 60}, t * 2) : Mix({230, 110, 60}, {255, 230, 120}, t * 2 - 1);
+        p[kSky + i] = t < 0.5f ? Mix({40, 20, 70}, {230, 110, 60}, t * 2)
+                               : Mix({230, 110, 60}, {255, 230, 120}, t * 2 - 1);
         p[kGrey + i] = Mix({16, 16, 20}, {250, 250, 250}, t);
     }
     const Colour hulls[8] = {{200, 40, 40}, {40, 120, 220}, {230, 200, 40}, {60, 60, 70},
@@ -69,7 +70,8 @@ class IndexImage {
         for (int y = minY; y <= maxY; ++y)
             for (int x = minX; x <= maxX; ++x) {
                 float px = x + 0.5f, py = y + 0.5f;
-                float a = edge(x0, y0, x1, y1, px, py), b = edge(x1, y1, x2, y2, px, py), d = edge(x2, y2, x0, y0, px, py);
+                float a = edge(x0, y0, x1, y1, px, py), b = edge(x1, y1, x2, y2, px, py),
+                      d = edge(x2, y2, x0, y0, px, py);
                 if ((a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0)) Set(x, y, c);
             }
     }
@@ -78,7 +80,8 @@ class IndexImage {
             auto rows = GlyphRows(text[n]);
             for (int r = 0; r < 7; ++r)
                 for (int col = 0; col < 5; ++col)
-                    if (rows[r] & (1 << col)) Rect(x + (static_cast<int>(n) * 6 + col) * scale, y + r * scale, scale, scale, c);
+                    if (rows[r] & (1 << col))
+                        Rect(x + (static_cast<int>(n) * 6 + col) * scale, y + r * scale, scale, scale, c);
         }
     }
     void CentredLabel(int y, const std::string& text, uint8_t c, int scale) {
@@ -96,7 +99,8 @@ uint8_t Ramp(uint8_t base, float t) {
 }
 
 // A fish in profile: body, tail, dorsal fin and, for a marlin, the bill.
-void DrawFish(IndexImage& img, float x, float y, float length, float tilt, bool bill, uint8_t body, uint8_t belly) {
+void DrawFish(IndexImage& img, float x, float y, float length, float tilt, bool bill, uint8_t body,
+              uint8_t belly) {
     float c = std::cos(tilt), s = std::sin(tilt);
     auto at = [&](float u, float v, float& px, float& py) {
         px = x + u * c - v * s;
@@ -137,7 +141,8 @@ void WriteIntro(const std::filesystem::path& dir, const std::array<Colour, 256>&
     for (int f = 0; f < frames; ++f) {
         float t = static_cast<float>(f) / (frames - 1);
         IndexImage img(640, 420);
-        for (int y = 0; y < 210; ++y) img.Rect(0, y, 640, 1, Ramp(kSky, 0.15f + 0.6f * (y / 210.0f) + 0.25f * t));
+        for (int y = 0; y < 210; ++y)
+            img.Rect(0, y, 640, 1, Ramp(kSky, 0.15f + 0.6f * (y / 210.0f) + 0.25f * t));
         img.Ellipse(470, 250 - 120 * t, 38, 38, Ramp(kSky, 1.0f));
         for (int y = 210; y < 420; ++y) {
             float depth = (y - 210) / 210.0f;
@@ -172,7 +177,8 @@ void WriteIntro(const std::filesystem::path& dir, const std::array<Colour, 256>&
         float pad = 0;
         for (float hz : chord) pad += std::sin(2 * kPi * hz * s) + 0.3f * std::sin(4 * kPi * hz * s);
         float rise = std::min(1.0f, s / 4.0f);
-        audio.sound.AddFrame(low * 2.0f * swell + pad * 0.06f * rise, lowR * 2.0f * (1 - swell * 0.5f) + pad * 0.06f * rise);
+        audio.sound.AddFrame(low * 2.0f * swell + pad * 0.06f * rise,
+                             lowR * 2.0f * (1 - swell * 0.5f) + pad * 0.06f * rise);
     }
     WriteAvi(dir / "nintro.avi", AviStreams{{video}, {audio}});
 }
@@ -183,7 +189,8 @@ void WriteShark(const std::filesystem::path& dir, const std::array<Colour, 256>&
         IndexImage img(211, 361);
         float sway = std::sin(f * 2 * kPi / 30.0f);
         // Swimming upwards, seen from the side, the body swaying.
-        DrawFish(img, 105 + 8 * sway, 185, 230, -kPi / 2 + 0.12f * sway, false, Ramp(kGrey, 0.35f), Ramp(kGrey, 0.85f));
+        DrawFish(img, 105 + 8 * sway, 185, 230, -kPi / 2 + 0.12f * sway, false, Ramp(kGrey, 0.35f),
+                 Ramp(kGrey, 0.85f));
         img.Triangle(95, 200, 60 - 10 * sway, 235, 100, 225, Ramp(kGrey, 0.3f));
         img.Triangle(115, 200, 150 - 10 * sway, 235, 110, 225, Ramp(kGrey, 0.3f));
         img.Ellipse(96 + 8 * sway, 110, 3, 3, Ramp(kGrey, 0.05f));
@@ -201,7 +208,8 @@ void WriteBoats(const std::filesystem::path& dir, const std::array<Colour, 256>&
             for (int y = 250; y < 338; ++y) {
                 img.Rect(0, y, 588, 1, Ramp(kSea, 0.6f - 0.4f * (y - 250) / 88.0f));
                 if ((y + f) % 7 == 0)
-                    for (int x = (y * 13 + f * 4) % 60; x < 588; x += 60) img.Rect(x, y, 22, 1, Ramp(kSea, 0.85f));
+                    for (int x = (y * 13 + f * 4) % 60; x < 588; x += 60)
+                        img.Rect(x, y, 22, 1, Ramp(kSea, 0.85f));
             }
             const uint8_t hull = static_cast<uint8_t>(kHull + b);
             float top = 200 + bob;

@@ -102,8 +102,8 @@ HRESULT AVIStreamInfoA(PAVISTREAM stream, AVISTREAMINFOA* info, LONG size);
 HRESULT AVIStreamReadFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG* size);
 LONG AVIStreamLength(PAVISTREAM stream);
 // Reads whole samples from `start`. A null buffer asks for the size only.
-HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize, LONG* bytes,
-                      LONG* samplesRead);
+HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize,
+                      LONG* bytes, LONG* samplesRead);
 LONG AVIStreamTimeToSample(PAVISTREAM stream, LONG milliseconds);
 LONG AVIStreamSampleToTime(PAVISTREAM stream, LONG sample);
 

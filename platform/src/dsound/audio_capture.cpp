@@ -79,8 +79,8 @@ struct Capture {
 };
 
 Capture& Get() {
-    static Capture capture;
-    return capture;
+    static Capture* capture = new Capture;  // never destroyed: a mixer may render during exit
+    return *capture;
 }
 
 }  // namespace

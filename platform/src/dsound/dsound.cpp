@@ -6,9 +6,12 @@
 #include "platform/testing.h"
 #include "platform/testing_sound.h"
 
-const GUID IID_IDirectSound3DListener = {0x279AFA84, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const GUID IID_IDirectSound3DBuffer = {0x279AFA86, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const GUID IID_IDirectSoundNotify = {0xB0210783, 0x89CD, 0x11D0, {0xAF, 0x08, 0x00, 0xA0, 0xC9, 0x25, 0xCD, 0x16}};
+const GUID IID_IDirectSound3DListener = {
+    0x279AFA84, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const GUID IID_IDirectSound3DBuffer = {
+    0x279AFA86, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const GUID IID_IDirectSoundNotify = {
+    0xB0210783, 0x89CD, 0x11D0, {0xAF, 0x08, 0x00, 0xA0, 0xC9, 0x25, 0xCD, 0x16}};
 
 using platform::sound::ListenerInterface;
 using platform::sound::Mixer;
@@ -151,7 +154,8 @@ HRESULT IDirectSoundBuffer::Stop() {
     }
     if (!self->playing) return DS_OK;
     self->cursor = self->PlayPosition();
-    if (self->cursor >= self->data.size()) self->cursor = self->looping ? 0 : static_cast<DWORD>(self->data.size());
+    if (self->cursor >= self->data.size())
+        self->cursor = self->looping ? 0 : static_cast<DWORD>(self->data.size());
     self->FlushSource();
     self->Finish();
     return DS_OK;
@@ -207,7 +211,8 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, DWORD
         self->lost = true;
     }
     if (self->lost) return DSERR_BUFFERLOST;
-    if (flags & DSBLOCK_FROMWRITECURSOR) offset = self->playing ? self->feedPosition % size : self->cursor % size;
+    if (flags & DSBLOCK_FROMWRITECURSOR)
+        offset = self->playing ? self->feedPosition % size : self->cursor % size;
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = size;
     if (offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
     if (self->locked) return DSERR_INVALIDCALL;
@@ -401,8 +406,8 @@ HRESULT IDirectSound3DListener::SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, 
     return DS_OK;
 }
 
-HRESULT IDirectSound3DListener::SetOrientation(D3DVALUE fx, D3DVALUE fy, D3DVALUE fz, D3DVALUE tx, D3DVALUE ty,
-                                               D3DVALUE tz, DWORD apply) {
+HRESULT IDirectSound3DListener::SetOrientation(D3DVALUE fx, D3DVALUE fy, D3DVALUE fz, D3DVALUE tx,
+                                               D3DVALUE ty, D3DVALUE tz, DWORD apply) {
     if (apply > DS3D_DEFERRED || !Finite(fx, fy, fz) || !Finite(tx, ty, tz)) return DSERR_INVALIDPARAM;
     if (fx == 0 && fy == 0 && fz == 0) return DSERR_INVALIDPARAM;
     SoundBuffer* primary = static_cast<ListenerInterface*>(this)->primary;

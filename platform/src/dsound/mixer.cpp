@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 
 #include "core/backend.h"
 #include "dsound/dsound_internal.h"
@@ -29,6 +31,29 @@ DWORD RoundToBlock(uint64_t bytes, DWORD block) {
     return static_cast<DWORD>(blocks * block);
 }
 
+// Mixer threads still running when the program exits (a fatal error ends it
+// while a sound device exists): they stop before the statics they use go.
+struct RunningMixers {
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;
+    std::atomic<bool> exiting{false};
+};
+
+RunningMixers& Running() {
+    static RunningMixers* running = [] {
+        auto* r = new RunningMixers;  // never destroyed: exit handlers use it
+        std::atexit([] {
+            RunningMixers& m = Running();
+            m.exiting = true;
+            std::unique_lock guard(m.lock);
+            m.ended.wait(guard, [&] { return m.count == 0; });
+        });
+        return r;
+    }();
+    return *running;
+}
+
 }  // namespace
 
 float VolumeToGain(LONG volume) {
@@ -47,6 +72,10 @@ std::shared_ptr<Mixer> Mixer::Create() {
     mixer->spatialize_ = alIsExtensionPresent("AL_SOFT_source_spatialize");
     mixer->directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels");
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    {
+        std::lock_guard guard(Running().lock);
+        ++Running().count;
+    }
     mixer->thread_ = std::thread([m = mixer.get()] { m->Run(); });
     return mixer;
 }
@@ -68,7 +97,11 @@ void Mixer::Remove(SoundBuffer* buffer) {
 }
 
 void Mixer::Run() {
-    while (!stop_) output_->Advance([this] { Feed(); });
+    RunningMixers& running = Running();
+    while (!stop_ && !running.exiting) output_->Advance([this] { Feed(); });
+    std::lock_guard guard(running.lock);
+    --running.count;
+    running.ended.notify_all();
 }
 
 void Mixer::Feed() {
@@ -98,7 +131,8 @@ SoundBuffer::~SoundBuffer() {
     std::lock_guard guard(mixer->lock);
     FlushSource();
     alDeleteSources(1, &source);
-    if (!spareBuffers.empty()) alDeleteBuffers(static_cast<ALsizei>(spareBuffers.size()), spareBuffers.data());
+    if (!spareBuffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(spareBuffers.size()), spareBuffers.data());
 }
 
 DWORD SoundBuffer::PlayPosition() const {

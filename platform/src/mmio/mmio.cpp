@@ -39,7 +39,8 @@ ssize_t ReadAt(HMMIO file, char* out, size_t bytes, int64_t offset) {
 
 bool ReadExact(HMMIO file, void* out, size_t bytes) {
     if (file->position < 0 || file->position + static_cast<int64_t>(bytes) > file->size) return false;
-    if (ReadAt(file, static_cast<char*>(out), bytes, file->position) != static_cast<ssize_t>(bytes)) return false;
+    if (ReadAt(file, static_cast<char*>(out), bytes, file->position) != static_cast<ssize_t>(bytes))
+        return false;
     file->position += static_cast<int64_t>(bytes);
     return true;
 }
@@ -104,7 +105,10 @@ LONG mmioRead(HMMIO file, char* buffer, LONG bytes) {
 
 LONG mmioSeek(HMMIO file, LONG offset, int origin) {
     if (!file) return -1;
-    int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? file->position : origin == SEEK_END ? file->size : -1;
+    int64_t base = origin == SEEK_SET   ? 0
+                   : origin == SEEK_CUR ? file->position
+                   : origin == SEEK_END ? file->size
+                                        : -1;
     if (base < 0) return -1;
     int64_t target = base + offset;
     if (target < 0 || target > 0x7FFFFFFF) return -1;
@@ -169,7 +173,9 @@ MMRESULT mmioSetInfo(HMMIO file, const MMIOINFO* info, UINT) {
 MMRESULT mmioAdvance(HMMIO file, MMIOINFO* info, UINT flags) {
     if (!file || !info || flags != MMIO_READ) return MMIOERR_CANNOTREAD;
     if (mmioSetInfo(file, info, 0) != MMSYSERR_NOERROR) return MMIOERR_CANNOTREAD;
-    ssize_t n = file->position < file->size ? ReadAt(file, file->buffer.data(), file->buffer.size(), file->position) : 0;
+    ssize_t n = file->position < file->size
+                    ? ReadAt(file, file->buffer.data(), file->buffer.size(), file->position)
+                    : 0;
     if (n < 0) return MMIOERR_CANNOTREAD;
     file->bufferStart = file->position;
     file->bufferValid = static_cast<size_t>(n);

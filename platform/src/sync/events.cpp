@@ -16,8 +16,9 @@ struct EventState {
 
 namespace {
 
-std::mutex g_lock;
-std::condition_variable g_changed;
+// Never destroyed: a refill thread may still wait when the program exits.
+std::mutex& g_lock = *new std::mutex;
+std::condition_variable& g_changed = *new std::condition_variable;
 
 // Takes the first signalled event of the list; -1 when none is.
 int TakeSignalled(DWORD count, const HANDLE* handles) {

@@ -44,7 +44,8 @@ void BuildFormat(PlatformAviStream& s) {
         s.format.resize(sizeof wave);
         std::memcpy(s.format.data(), &wave, sizeof wave);
     }
-    if (p->extradata && p->extradata_size > 0) s.format.insert(s.format.end(), p->extradata, p->extradata + p->extradata_size);
+    if (p->extradata && p->extradata_size > 0)
+        s.format.insert(s.format.end(), p->extradata, p->extradata + p->extradata_size);
 }
 
 void FillInfo(PlatformAviStream& s, const AVStream* st, DWORD maxPacket) {
@@ -69,7 +70,8 @@ void FillInfo(PlatformAviStream& s, const AVStream* st, DWORD maxPacket) {
     }
 }
 
-int ReadAll(AVFormatContext* context, std::vector<PlatformAviStream*>& byIndex, std::vector<DWORD>& maxPacket) {
+int ReadAll(AVFormatContext* context, std::vector<PlatformAviStream*>& byIndex,
+            std::vector<DWORD>& maxPacket) {
     AVPacket* packet = av_packet_alloc();
     if (!packet) return AVERROR(ENOMEM);
     std::vector<int64_t> nextFrame(byIndex.size(), 0);
@@ -215,8 +217,8 @@ LONG AVIStreamLength(PAVISTREAM stream) {
     return stream ? static_cast<LONG>(stream->info.dwLength) : -1;
 }
 
-HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize, LONG* bytes,
-                      LONG* samplesRead) {
+HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize,
+                      LONG* bytes, LONG* samplesRead) {
     if (bytes) *bytes = 0;
     if (samplesRead) *samplesRead = 0;
     if (!stream || start < 0 || samples < 0 || bufferSize < 0) return AVIERR_BADPARAM;
@@ -226,7 +228,8 @@ HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer
         if (static_cast<size_t>(start) > total) return AVIERR_BADPARAM;
         size_t count = std::min<size_t>(static_cast<size_t>(samples), total - static_cast<size_t>(start));
         if (buffer) count = std::min(count, static_cast<size_t>(bufferSize) / block);
-        if (buffer) std::memcpy(buffer, stream->audio.data() + static_cast<size_t>(start) * block, count * block);
+        if (buffer)
+            std::memcpy(buffer, stream->audio.data() + static_cast<size_t>(start) * block, count * block);
         if (bytes) *bytes = static_cast<LONG>(count * block);
         if (samplesRead) *samplesRead = static_cast<LONG>(count);
         return AVIERR_OK;

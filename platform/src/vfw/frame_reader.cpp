@@ -1,8 +1,8 @@
 // The frame reader: decodes a video stream's frames with libavcodec and
 // converts them with libswscale into the DIB format asked for.
 extern "C" {
-#include <libswscale/swscale.h>
 #include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cstring>
@@ -19,7 +19,7 @@ struct PlatformGetFrame {
     AVPixelFormat target = AV_PIX_FMT_NONE;
     int width = 0;
     int height = 0;
-    int stride = 0;  // DIB row bytes, padded to 4
+    int stride = 0;            // DIB row bytes, padded to 4
     std::vector<uint8_t> dib;  // header (headerSize bytes), then the rows
     size_t headerSize = 0;
     LONG decodedFrame = -1;  // frame in `decoded`
@@ -46,8 +46,10 @@ AVPixelFormat TargetFormat(const BITMAPINFOHEADER* wanted) {
         return AV_PIX_FMT_NONE;
     }
     const auto* v4 = reinterpret_cast<const BITMAPV4HEADER*>(wanted);
-    if (v4->bV4RedMask == 0xF800 && v4->bV4GreenMask == 0x07E0 && v4->bV4BlueMask == 0x001F) return AV_PIX_FMT_RGB565LE;
-    if (v4->bV4RedMask == 0x7C00 && v4->bV4GreenMask == 0x03E0 && v4->bV4BlueMask == 0x001F) return AV_PIX_FMT_RGB555LE;
+    if (v4->bV4RedMask == 0xF800 && v4->bV4GreenMask == 0x07E0 && v4->bV4BlueMask == 0x001F)
+        return AV_PIX_FMT_RGB565LE;
+    if (v4->bV4RedMask == 0x7C00 && v4->bV4GreenMask == 0x03E0 && v4->bV4BlueMask == 0x001F)
+        return AV_PIX_FMT_RGB555LE;
     return AV_PIX_FMT_NONE;
 }
 
@@ -124,7 +126,8 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wante
     reader->height = p->height;
     int bytesPerPixel = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(target)) / 8;
     reader->stride = (reader->width * bytesPerPixel + 3) & ~3;
-    reader->headerSize = wanted ? std::max<size_t>(wanted->biSize, sizeof(BITMAPINFOHEADER)) : sizeof(BITMAPINFOHEADER);
+    reader->headerSize =
+        wanted ? std::max<size_t>(wanted->biSize, sizeof(BITMAPINFOHEADER)) : sizeof(BITMAPINFOHEADER);
     reader->dib.assign(reader->headerSize + static_cast<size_t>(reader->stride) * reader->height, 0);
     BITMAPINFOHEADER header{};
     if (wanted) std::memcpy(reader->dib.data(), wanted, reader->headerSize);
@@ -153,9 +156,15 @@ bool ConvertPalettised(PGETFRAME reader, const AVFrame* frame, uint8_t* bottomRo
         uint32_t c = palette[i];
         uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
         switch (reader->target) {
-            case AV_PIX_FMT_RGB565LE: table[i] = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); break;
-            case AV_PIX_FMT_RGB555LE: table[i] = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); break;
-            default: table[i] = b | (g << 8) | (r << 16); break;
+            case AV_PIX_FMT_RGB565LE:
+                table[i] = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+                break;
+            case AV_PIX_FMT_RGB555LE:
+                table[i] = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+                break;
+            default:
+                table[i] = b | (g << 8) | (r << 16);
+                break;
         }
     }
     for (int y = 0; y < reader->height; ++y) {
@@ -177,7 +186,8 @@ bool ConvertPalettised(PGETFRAME reader, const AVFrame* frame, uint8_t* bottomRo
             }
             for (; x < reader->width; ++x) words[x] = static_cast<uint16_t>(table[in[x]]);
         } else {
-            for (int x = 0; x < reader->width; ++x) std::memcpy(out + x * bytes, &table[in[x]], static_cast<size_t>(bytes));
+            for (int x = 0; x < reader->width; ++x)
+                std::memcpy(out + x * bytes, &table[in[x]], static_cast<size_t>(bytes));
         }
     }
     return true;
@@ -186,21 +196,25 @@ bool ConvertPalettised(PGETFRAME reader, const AVFrame* frame, uint8_t* bottomRo
 }  // namespace
 
 LPVOID AVIStreamGetFrame(PGETFRAME reader, LONG position) {
-    if (!reader || position < 0 || static_cast<size_t>(position) >= reader->stream->frames.size()) return nullptr;
+    if (!reader || position < 0 || static_cast<size_t>(position) >= reader->stream->frames.size())
+        return nullptr;
     if (platform::testing::Armed(platform::testing::kAviFrame)) return nullptr;
     if (!DecodeTo(reader, position)) return nullptr;
     AVFrame* frame = reader->decoded;
     if (frame->width != reader->width || frame->height != reader->height) return nullptr;
     // DIB rows run bottom-up: write from the last row upwards.
-    uint8_t* bottom = reader->dib.data() + reader->headerSize + static_cast<size_t>(reader->stride) * (reader->height - 1);
-    if (frame->format == AV_PIX_FMT_PAL8) return ConvertPalettised(reader, frame, bottom) ? reader->dib.data() : nullptr;
-    reader->scaler = sws_getCachedContext(reader->scaler, frame->width, frame->height,
-                                          static_cast<AVPixelFormat>(frame->format), reader->width, reader->height,
-                                          reader->target, SWS_POINT, nullptr, nullptr, nullptr);
+    uint8_t* bottom =
+        reader->dib.data() + reader->headerSize + static_cast<size_t>(reader->stride) * (reader->height - 1);
+    if (frame->format == AV_PIX_FMT_PAL8)
+        return ConvertPalettised(reader, frame, bottom) ? reader->dib.data() : nullptr;
+    reader->scaler = sws_getCachedContext(
+        reader->scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), reader->width,
+        reader->height, reader->target, SWS_POINT, nullptr, nullptr, nullptr);
     if (!reader->scaler) return nullptr;
     uint8_t* planes[4] = {bottom, nullptr, nullptr, nullptr};
     int strides[4] = {-reader->stride, 0, 0, 0};
-    if (sws_scale(reader->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != reader->height)
+    if (sws_scale(reader->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) !=
+        reader->height)
         return nullptr;
     return reader->dib.data();
 }

@@ -83,7 +83,8 @@ TEST_F(SoundBufferTest, LoadRefusesUnplayableFormats) {
     for (const Case& c : cases) {
         demodata::PcmSound s{c.channels, 22050, c.bits, std::vector<uint8_t>(600, 0)};
         Sound3DBuffer buffer;
-        EXPECT_EQ(buffer.Load(&mixer, sound_fixtures::WriteWav("odd.wav", s).c_str()), 0) << c.channels << c.bits;
+        EXPECT_EQ(buffer.Load(&mixer, sound_fixtures::WriteWav("odd.wav", s).c_str()), 0)
+            << c.channels << c.bits;
         EXPECT_FALSE(buffer.IsLoaded());
     }
     demodata::PcmSound empty{1, 22050, 16, {}};

@@ -21,7 +21,8 @@ class StreamTest : public ::testing::Test {
 
     // A stereo ramp source: every frame's samples hold its frame number.
     std::string RampFile(int frames) {
-        return sound_fixtures::WriteWav("ramp" + std::to_string(frames) + ".wav", sound_fixtures::Ramp(frames));
+        return sound_fixtures::WriteWav("ramp" + std::to_string(frames) + ".wav",
+                                        sound_fixtures::Ramp(frames));
     }
 
     void Open(StreamSound3DBuffer& stream, int frames) {
@@ -49,8 +50,8 @@ size_t Find(const rendered_audio::Take& take, int16_t value) {
         int right = take.samples[(start + i) * 2 + 1];
         // The mixer's own rounding moves a sample by a step or two, no more.
         if (std::abs(left - want) > 3 || std::abs(right - want) > 3)
-            return ::testing::AssertionFailure() << "frame " << start + i << " is " << left << "/" << right
-                                                 << ", not " << want;
+            return ::testing::AssertionFailure()
+                   << "frame " << start + i << " is " << left << "/" << right << ", not " << want;
     }
     return ::testing::AssertionSuccess();
 }
@@ -64,8 +65,7 @@ TEST(StreamChunks, TwoHundredMillisecondsInWholeBlocks) {
         {88200, 4, 17640},  // 22050 Hz 16-bit stereo
         {44508, 4, 8904},   // 11127 Hz 16-bit stereo: 8901 raised to a whole block
         {22050, 1, 4410},   // 8-bit mono
-        {44100, 2, 8820},
-        {100000 * 4, 4, 80000},
+        {44100, 2, 8820},  {100000 * 4, 4, 80000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StreamSound3DBuffer::ChunkSizeFor(c.bytesPerSecond, c.block), c.chunk) << c.bytesPerSecond;
@@ -239,4 +239,22 @@ TEST_F(StreamTest, IntroSoundtrackStreamsFromAnAviFile) {
     // The stream's sound goes before the file it reads.
     AVIStreamRelease(avi);
     AVIFileRelease(file);
+}
+
+TEST(StreamExit, ProgramEndsCleanlyWhileMusicPlays) {
+    // A fatal load failure ends the program through exit with the device and
+    // a playing stream still alive: the exit must not hang or crash.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* mixer = new ocMixer;
+            if (!mixer->Create(nullptr)) std::exit(1);
+            auto* stream = new StreamSound3DBuffer;
+            if (!stream->OpenFile(mixer, sound_fixtures::WriteWav("exit.wav", sound_fixtures::Ramp(kRate * 3)).c_str()))
+                std::exit(2);
+            stream->Play(0, 1);
+            rendered_audio::Advance(300);
+            std::exit(255);
+        },
+        ::testing::ExitedWithCode(255), "");
 }

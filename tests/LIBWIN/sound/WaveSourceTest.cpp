@@ -17,11 +17,11 @@ struct WaveParts {
     uint32_t byteRate = 88200;
     uint16_t block = 4;
     uint16_t bits = 16;
-    int fmtSize = 16;        // the "fmt " chunk's size field
-    int extraCount = -1;     // cbSize written when >= 0
+    int fmtSize = 16;     // the "fmt " chunk's size field
+    int extraCount = -1;  // cbSize written when >= 0
     bool dataChunk = true;
     uint32_t dataBytes = 400;
-    int dataSizeDelta = 0;   // added to the data chunk's size field
+    int dataSizeDelta = 0;  // added to the data chunk's size field
 };
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
@@ -100,8 +100,7 @@ TEST(WaveSource, RefusesMalformedFiles) {
         {"not RIFF", with([](WaveParts& p) { p.riff = "RIFX"; }), MMIOERR_INVALIDFILE},
         {"not WAVE", with([](WaveParts& p) { p.form = "AVI "; }), MMIOERR_INVALIDFILE},
         {"fmt shorter than 16", with([](WaveParts& p) { p.fmtSize = 14; }), MMIOERR_INVALIDFILE},
-        {"extra bytes past the fmt chunk",
-         with([](WaveParts& p) {
+        {"extra bytes past the fmt chunk", with([](WaveParts& p) {
              p.tag = 2;
              p.extraCount = 10;
              p.fmtSize = 18;
@@ -111,7 +110,8 @@ TEST(WaveSource, RefusesMalformedFiles) {
         {"zero rate", with([](WaveParts& p) { p.rate = 0; }), MMIOERR_INVALIDFILE},
         {"zero byte rate", with([](WaveParts& p) { p.byteRate = 0; }), MMIOERR_INVALIDFILE},
         {"no data chunk", with([](WaveParts& p) { p.dataChunk = false; }), MMIOERR_CHUNKNOTFOUND},
-        {"data larger than the file", with([](WaveParts& p) { p.dataSizeDelta = 1000; }), MMIOERR_INVALIDFILE},
+        {"data larger than the file", with([](WaveParts& p) { p.dataSizeDelta = 1000; }),
+         MMIOERR_INVALIDFILE},
     };
     for (const Case& c : cases) {
         WaveSource source;

@@ -34,7 +34,8 @@ AviVideo Rgb24Video(int width, int height, int frames) {
             for (int x = 0; x < width; ++x) {
                 int r, g, b;
                 PixelColour(x, y, f, r, g, b);
-                pixels.insert(pixels.end(), {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r)});
+                pixels.insert(pixels.end(),
+                              {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r)});
             }
         v.frames.push_back(pixels);
     }
@@ -102,7 +103,8 @@ TEST_F(AviTest, MissingOrBrokenFilesDoNotOpen) {
     EXPECT_EQ(file.Open((sound_fixtures::TempDir() / "none.avi").c_str()), 0);
     EXPECT_EQ(file.Open(sound_fixtures::WriteBytes("junk.avi", std::vector<uint8_t>(300, 0x41)).c_str()), 0);
     platform::testing::Arm(platform::testing::kAviOpen);
-    EXPECT_EQ(file.Open(sound_fixtures::WriteAvi("ok.avi", AviStreams{{Rgb24Video(4, 4, 1)}, {}}).c_str()), 0);
+    EXPECT_EQ(file.Open(sound_fixtures::WriteAvi("ok.avi", AviStreams{{Rgb24Video(4, 4, 1)}, {}}).c_str()),
+              0);
     EXPECT_TRUE(FAILED(file.GetLastFileResult()));
 }
 
@@ -117,7 +119,8 @@ TEST_F(AviTest, FramesAreFlippedAndConvertedToTheSurface) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = sound_fixtures::WriteAvi("rgb.avi", AviStreams{{Rgb24Video(c.width, c.height, 3)}, {}});
+        const std::string path =
+            sound_fixtures::WriteAvi("rgb.avi", AviStreams{{Rgb24Video(c.width, c.height, 3)}, {}});
         AviPlayer player;
         ASSERT_EQ(player.OpenForSurface(path.c_str(), dd_, 0), 1);
         EXPECT_EQ(player.GetFrameCount(), 3);
@@ -134,7 +137,8 @@ TEST_F(AviTest, RunLengthAndSixteenBitSourcesDecode) {
     for (int i = 0; i < 64; ++i) indices[i] = static_cast<uint8_t>(i < 32 ? 200 : i * 3);
     rle.frames = {indices};
     AviPlayer player;
-    ASSERT_EQ(player.OpenForSurface(sound_fixtures::WriteAvi("rle.avi", AviStreams{{rle}, {}}).c_str(), dd_, 0), 1);
+    ASSERT_EQ(
+        player.OpenForSurface(sound_fixtures::WriteAvi("rle.avi", AviStreams{{rle}, {}}).c_str(), dd_, 0), 1);
     IDirectDrawSurface4* target = Make(16, 4);
     ASSERT_EQ(player.DrawFrame(0, 0, 0, target), 1);
     EXPECT_EQ(Get(target, 3, 0), To565(200, 55, 128));
@@ -150,7 +154,9 @@ TEST_F(AviTest, RunLengthAndSixteenBitSourcesDecode) {
     }
     rgb16.frames = {words};
     AviPlayer player16;
-    ASSERT_EQ(player16.OpenForSurface(sound_fixtures::WriteAvi("rgb16.avi", AviStreams{{rgb16}, {}}).c_str(), dd_, 0), 1);
+    ASSERT_EQ(player16.OpenForSurface(sound_fixtures::WriteAvi("rgb16.avi", AviStreams{{rgb16}, {}}).c_str(),
+                                      dd_, 0),
+              1);
     IDirectDrawSurface4* target16 = Make(4, 2);
     ASSERT_EQ(player16.DrawFrame(0, 0, 0, target16), 1);
     EXPECT_EQ(Get(target16, 1, 1), static_cast<uint32_t>((5 << 11) | (26)));  // pixel 5: red 5, blue 26
@@ -163,7 +169,8 @@ TEST_F(AviTest, ColourKeyLeavesTheTargetUnderBlackPixels) {
     v.frames = {{0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0}};
     AviPlayer player;
     ASSERT_EQ(player.SetColorKey(0), 0);  // no surface yet
-    ASSERT_EQ(player.OpenForSurface(sound_fixtures::WriteAvi("key.avi", AviStreams{{v}, {}}).c_str(), dd_, 0), 1);
+    ASSERT_EQ(player.OpenForSurface(sound_fixtures::WriteAvi("key.avi", AviStreams{{v}, {}}).c_str(), dd_, 0),
+              1);
     ASSERT_EQ(player.SetColorKey(0), 1);
     IDirectDrawSurface4* target = Make(8, 2);
     DDBLTFX fx{sizeof(DDBLTFX), 0x1234};
@@ -177,8 +184,8 @@ TEST_F(AviTest, ColourKeyLeavesTheTargetUnderBlackPixels) {
 
 TEST_F(AviTest, FrameAndTimeRoundTrip) {
     AviPlayer player;
-    ASSERT_EQ(player.OpenForSurface(sound_fixtures::WriteAvi("t.avi", AviStreams{{Rgb24Video(4, 4, 100)}, {}}).c_str(),
-                                    dd_, 0),
+    ASSERT_EQ(player.OpenForSurface(
+                  sound_fixtures::WriteAvi("t.avi", AviStreams{{Rgb24Video(4, 4, 100)}, {}}).c_str(), dd_, 0),
               1);
     EXPECT_EQ(player.GetFrameCount(), 100);
     EXPECT_EQ(player.FrameToTime(0), 0);
@@ -190,8 +197,8 @@ TEST_F(AviTest, FrameAndTimeRoundTrip) {
 
 TEST_F(AviTest, FramesOutsideTheFileDrawNothing) {
     AviPlayer player;
-    ASSERT_EQ(player.OpenForSurface(sound_fixtures::WriteAvi("few.avi", AviStreams{{Rgb24Video(4, 4, 2)}, {}}).c_str(),
-                                    dd_, 0),
+    ASSERT_EQ(player.OpenForSurface(
+                  sound_fixtures::WriteAvi("few.avi", AviStreams{{Rgb24Video(4, 4, 2)}, {}}).c_str(), dd_, 0),
               1);
     IDirectDrawSurface4* target = Make(4, 4);
     DDBLTFX fx{sizeof(DDBLTFX), 0x0F0F};
@@ -206,7 +213,8 @@ TEST_F(AviTest, FramesOutsideTheFileDrawNothing) {
 TEST_F(AviTest, TruncatedFilesNeverDecodePastWhatTheyHold) {
     AviStreams streams{{Rgb24Video(32, 16, 10)}, {Audio(22050)}};
     std::vector<uint8_t> whole = demodata::EncodeAvi(streams);
-    for (size_t keep : {size_t{12}, size_t{100}, size_t{600}, whole.size() / 3, whole.size() / 2, whole.size() - 9}) {
+    for (size_t keep :
+         {size_t{12}, size_t{100}, size_t{600}, whole.size() / 3, whole.size() / 2, whole.size() - 9}) {
         SCOPED_TRACE(keep);
         std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(keep));
         AviPlayer player;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <sstream>
 
 #include "LIBWIN/engine/scene/Camera.h"
@@ -88,9 +88,10 @@ TEST(SoundVolumes, LevelsAndSettingsTruncateTowardZero) {
         LONG volume;
         float setting;
         LONG result;
-    } scales[] = {{-99, 0.5f, -2549}, {0, 0.5f, -2500}, {0, 1.0f, 0}, {-99, 1.0f, -99}, {0, 0.0f, -5000},
-                  {-5000, 0.5f, -5000}, {-99, 0.0f, -5000}};
-    for (const Scale& s : scales) EXPECT_EQ(OC_ScaleVolume(s.volume, s.setting), s.result) << s.volume << " " << s.setting;
+    } scales[] = {{-99, 0.5f, -2549}, {0, 0.5f, -2500},     {0, 1.0f, 0},      {-99, 1.0f, -99},
+                  {0, 0.0f, -5000},   {-5000, 0.5f, -5000}, {-99, 0.0f, -5000}};
+    for (const Scale& s : scales)
+        EXPECT_EQ(OC_ScaleVolume(s.volume, s.setting), s.result) << s.volume << " " << s.setting;
 }
 
 TEST_F(SoundBanksTest, WithoutADeviceEveryCallReturnsAtOnce) {

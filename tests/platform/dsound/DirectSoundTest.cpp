@@ -127,7 +127,8 @@ TEST_F(DirectSoundTest, PrimaryBufferCarriesTheListenerOnly) {
     DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, 0, nullptr};
     ASSERT_EQ(device->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
     IDirectSound3DListener* listener = nullptr;
-    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<LPVOID*>(&listener)), DS_OK);
+    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<LPVOID*>(&listener)),
+              DS_OK);
     EXPECT_EQ(listener->SetOrientation(0, 0, 0, 0, 1, 0, DS3D_IMMEDIATE), DSERR_INVALIDPARAM);
     EXPECT_EQ(listener->SetPosition(1, 2, 3, DS3D_IMMEDIATE), DS_OK);
     listener->Release();
