@@ -28,7 +28,9 @@ void BuildFormat(PlatformAviStream& s) {
         header.biPlanes = 1;
         header.biBitCount = static_cast<WORD>(p->bits_per_coded_sample);
         header.biCompression = p->codec_tag;
-        header.biSizeImage = static_cast<DWORD>(((p->width * header.biBitCount + 31) / 32) * 4 * p->height);
+        const bool sane = p->width >= 0 && p->width <= 65535 && std::abs(p->height) <= 65535;
+        int64_t image = sane ? (int64_t{p->width} * header.biBitCount + 31) / 32 * 4 * std::abs(int64_t{p->height}) : 0;
+        header.biSizeImage = static_cast<DWORD>(std::clamp<int64_t>(image, 0, 0xFFFFFFFF));
         s.format.resize(sizeof header);
         std::memcpy(s.format.data(), &header, sizeof header);
     } else {
@@ -228,7 +230,7 @@ HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer
         if (static_cast<size_t>(start) > total) return AVIERR_BADPARAM;
         size_t count = std::min<size_t>(static_cast<size_t>(samples), total - static_cast<size_t>(start));
         if (buffer) count = std::min(count, static_cast<size_t>(bufferSize) / block);
-        if (buffer)
+        if (buffer && count > 0)
             std::memcpy(buffer, stream->audio.data() + static_cast<size_t>(start) * block, count * block);
         if (bytes) *bytes = static_cast<LONG>(count * block);
         if (samplesRead) *samplesRead = static_cast<LONG>(count);
