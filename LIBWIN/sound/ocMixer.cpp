@@ -1,5 +1,7 @@
 #include "LIBWIN/sound/ocMixer.h"
 
+#include "platform/windialogs.h"
+
 ocMixer::ocMixer() = default;
 
 ocMixer::~ocMixer() {

@@ -319,11 +319,9 @@ int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR form
 // ---- Last error -----------------------------------------------------------
 
 DWORD GetLastError();
+void SetLastError(DWORD code);
 
-// ---- Foreground and desktop windows ---------------------------------------
+// ---- Foreground window ----------------------------------------------------
 
 // The window that has the input focus (else the newest visible one), or null.
 HWND GetForegroundWindow();
-// A handle that stands for the desktop; only accepted where a Part passes it
-// on as an owner window (the sound device's cooperative level).
-HWND GetDesktopWindow();

@@ -4,8 +4,3 @@
 HWND GetForegroundWindow() {
     return platform::MainWindow();
 }
-
-HWND GetDesktopWindow() {
-    static char desktop;
-    return reinterpret_cast<HWND>(&desktop);
-}

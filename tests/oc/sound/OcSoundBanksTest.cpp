@@ -11,6 +11,7 @@
 #include "LIBWIN/log/LogFile.h"
 #include "oc/mode/OcGameMode.h"
 #include "oc/shell/OcPaths.h"
+#include "platform/windialogs.h"
 #include "tests/support/RenderedAudio.h"
 #include "tests/support/SoundFixtures.h"
 

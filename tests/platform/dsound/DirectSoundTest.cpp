@@ -2,6 +2,7 @@
 
 #include "platform/dsound.h"
 #include "platform/winsync.h"
+#include "platform/windialogs.h"
 #include "tests/support/RenderedAudio.h"
 
 namespace {
