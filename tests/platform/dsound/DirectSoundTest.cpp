@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "platform/dsound.h"
-#include "platform/winsync.h"
 #include "platform/windialogs.h"
+#include "platform/winsync.h"
 #include "tests/support/RenderedAudio.h"
 
 namespace {
@@ -157,4 +162,68 @@ TEST(DirectSoundEvents, ManualAndAutoReset) {
     EXPECT_EQ(MulDiv(5, 1, 0), -1);
     CloseHandle(manual);
     CloseHandle(automatic);
+}
+
+namespace {
+
+// The child of the file test: a tone after 200 ms of silence, then an abrupt end.
+[[noreturn]] void RenderToFile(const std::string& path) {
+    ::setenv("TIDEWAKE_AUDIO_FILE", path.c_str(), 1);
+    platform::testing::SetClock(0);
+    IDirectSound* device = nullptr;
+    if (DirectSoundCreate(nullptr, &device, nullptr) != DS_OK) std::_Exit(1);
+    device->SetCooperativeLevel(GetDesktopWindow(), DSSCL_EXCLUSIVE);
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+    DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, 22050 * 2, 0, &format};
+    IDirectSoundBuffer* buffer = nullptr;
+    device->CreateSoundBuffer(&desc, &buffer, nullptr);
+    LPVOID data = nullptr;
+    DWORD bytes = 0;
+    buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
+    auto* samples = static_cast<int16_t*>(data);
+    for (DWORD i = 0; i < bytes / 2; ++i) samples[i] = (i / 25) % 2 ? 12000 : -12000;  // 441 Hz square
+    buffer->Unlock(data, bytes, nullptr, 0);
+    platform::testing::AdvanceClock(200);  // silence first
+    platform::testing::WaitForRenderedAudio();
+    buffer->Play(0, 0, DSBPLAY_LOOPING);
+    rendered_audio::Advance(500);
+    std::_Exit(0);  // as the headless time limit ends a run: no destructors
+}
+
+}  // namespace
+
+TEST(HeadlessMixFile, HoldsTheWholeMixAsAValidWaveAfterAnAbruptEnd) {
+    // The child runs in a fresh process with its own temporary folder: it is
+    // told the parent's file through its environment.
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    ::setenv("MIX_TEST_FILE", (std::string(tmp ? tmp : "/tmp/") + "mix.wav").c_str(), 0);
+    const std::string path = std::getenv("MIX_TEST_FILE");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RenderToFile(path), ::testing::ExitedWithCode(0), "");
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(file.size(), 44u);
+    uint32_t riffSize, rate, dataSize;
+    uint16_t channels, bits;
+    std::memcpy(&riffSize, &file[4], 4);
+    std::memcpy(&channels, &file[22], 2);
+    std::memcpy(&rate, &file[24], 4);
+    std::memcpy(&bits, &file[34], 2);
+    std::memcpy(&dataSize, &file[40], 4);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(file.begin() + 36, file.begin() + 40), "data");
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(rate, 22050u);
+    EXPECT_EQ(bits, 16);
+    EXPECT_EQ(dataSize, file.size() - 44);
+    EXPECT_EQ(riffSize, file.size() - 8);
+    // 700 ms of virtual time: 200 ms of silence, then the tone.
+    const size_t frames = dataSize / 4;
+    EXPECT_NEAR(static_cast<double>(frames), 0.7 * 22050, 22050 * 0.02);
+    rendered_audio::Take take;
+    take.samples.resize(frames * 2);
+    std::memcpy(take.samples.data(), &file[44], frames * 4);
+    EXPECT_LT(take.Rms(0, 0, 22050 * 19 / 100), 0.001);
+    EXPECT_GT(take.Rms(0, 22050 * 3 / 10, frames), 0.1);
+    EXPECT_NEAR(take.Pitch(22050 * 3 / 10, frames), 441, 10);
 }
