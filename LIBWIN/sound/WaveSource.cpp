@@ -101,6 +101,9 @@ int WaveSource::OpenAviStream(PAVISTREAM stream) {
     bytesPerSecond = record->nAvgBytesPerSec;
     dataSize = static_cast<uint32_t>(total);
     kind = kAviStream;
+    // A reference of our own: a refill thread may still read the stream
+    // when its file is closed first.
+    AVIStreamAddRef(stream);
     aviStream = stream;
     return 1;
 }
@@ -111,6 +114,7 @@ void WaveSource::Close() {
     format = nullptr;
     if (file) mmioClose(file, 0);
     file = nullptr;
+    if (aviStream) AVIStreamRelease(aviStream);
     aviStream = nullptr;
 }
 

@@ -20,7 +20,8 @@ class WaveSource {
 
     // 1 when a RIFF WAVE file was opened and positioned at its sample data.
     int OpenFile(const char* path);
-    // 1 when the AVI audio stream carries PCM; the stream stays the file's.
+    // 1 when the AVI audio stream carries PCM. The source holds a reference
+    // to the stream until Close, so it may outlive the file's own.
     int OpenAviStream(PAVISTREAM stream);
     void Close();
 
@@ -51,7 +52,7 @@ class WaveSource {
     // Its size field also counts the bytes still to be read from a file.
     MMCKINFO dataChunk{};
     MMRESULT error = 0;
-    PAVISTREAM aviStream = nullptr;
+    PAVISTREAM aviStream = nullptr;  // referenced while open
     uint32_t position = 0;
     uint32_t blockAlign = 0;
     uint32_t bytesPerSecond = 0;

@@ -1,4 +1,5 @@
 #include "LIBWIN/sound/StreamSound3DBuffer.h"
+#include "LIBWIN/video/AviFile.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,25 @@ TEST_F(StreamTest, IntroSoundtrackStreamsFromAnAviFile) {
     AVIFileRelease(file);
 }
 
+TEST_F(StreamTest, SoundtrackOutlivesAVideoClosedFirst) {
+    demodata::AviAudio audio;
+    audio.sound = sound_fixtures::Ramp(kRate * 3);
+    demodata::AviVideo video{demodata::AviVideo::Codec::Rgb24, 4, 4, 15, {}, {std::vector<uint8_t>(48, 9)}};
+    const std::string path = sound_fixtures::WriteAvi("intro.avi", demodata::AviStreams{{video}, {audio}});
+    auto intro = std::make_unique<AviFile>();
+    ASSERT_EQ(intro->Open(path.c_str()), 1);
+    StreamSound3DBuffer stream;
+    ASSERT_EQ(stream.OpenAviStream(&mixer, intro->GetAudioStream()), 1);
+    ASSERT_EQ(stream.Enable3D(0), 1);
+    ASSERT_EQ(stream.Play(0, 0), 1);
+    rendered_audio::Advance(200);
+    intro.reset();  // the wrong order: the video first
+    rendered_audio::Take take = rendered_audio::Advance(1500);
+    size_t start = Find(take, 6000);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_TRUE(Continues(take, start, 6000, kRate, 1 << 30));
+}
+
 TEST(StreamExit, ProgramEndsCleanlyWhileMusicPlays) {
     // A fatal load failure ends the program through exit with the device and
     // a playing stream still alive: the exit must not hang or crash.
@@ -250,7 +270,8 @@ TEST(StreamExit, ProgramEndsCleanlyWhileMusicPlays) {
             auto* mixer = new ocMixer;
             if (!mixer->Create(nullptr)) std::exit(1);
             auto* stream = new StreamSound3DBuffer;
-            if (!stream->OpenFile(mixer, sound_fixtures::WriteWav("exit.wav", sound_fixtures::Ramp(kRate * 3)).c_str()))
+            if (!stream->OpenFile(
+                    mixer, sound_fixtures::WriteWav("exit.wav", sound_fixtures::Ramp(kRate * 3)).c_str()))
                 std::exit(2);
             stream->Play(0, 1);
             rendered_audio::Advance(300);
