@@ -29,7 +29,8 @@ void BuildFormat(PlatformAviStream& s) {
         header.biBitCount = static_cast<WORD>(p->bits_per_coded_sample);
         header.biCompression = p->codec_tag;
         const bool sane = p->width >= 0 && p->width <= 65535 && std::abs(p->height) <= 65535;
-        int64_t image = sane ? (int64_t{p->width} * header.biBitCount + 31) / 32 * 4 * std::abs(int64_t{p->height}) : 0;
+        int64_t image =
+            sane ? (int64_t{p->width} * header.biBitCount + 31) / 32 * 4 * std::abs(int64_t{p->height}) : 0;
         header.biSizeImage = static_cast<DWORD>(std::clamp<int64_t>(image, 0, 0xFFFFFFFF));
         s.format.resize(sizeof header);
         std::memcpy(s.format.data(), &header, sizeof header);
