@@ -143,8 +143,11 @@ int WaveSource::SeekFile(uint32_t p) {
 
 int WaveSource::Seek(uint32_t p) {
     if (kind == kNone) return 0;
+    if (kind == kFile) {
+        // Past the end nothing is left, whatever the rounding to blocks would give.
+        return SeekFile(p >= dataSize ? dataSize : p - p % blockAlign);
+    }
     p -= p % blockAlign;
-    if (kind == kFile) return SeekFile(p);
     if (p >= dataSize) return 0;
     position = p;
     return 1;
