@@ -215,11 +215,13 @@ TEST_F(SoundBanksTest, EnginePitchFollowsItsFrequencyAndMusicPlays) {
     g_Camera = &camera;
     OC_UpdateListener();
     OC_SetEffectPosition(3, Vec3{0, 0, 1}, Vec3{0, 0, 3});
-    OC_SetEffectFrequency(3, 8000);
+    // The boat step's tuning: 11000 + (|speed| / 0.28 x 8000 - 3000) Hz.
+    auto engineHz = [](float speed) { return 11000 + static_cast<int>(speed / 0.28f * 8000 - 3000); };
+    OC_SetEffectFrequency(3, engineHz(0.0f));
     OC_PlayEffect(3, 0);
     rendered_audio::Advance(100);
     rendered_audio::Take slow = rendered_audio::Advance(1000);
-    OC_SetEffectFrequency(3, 16000);
+    OC_SetEffectFrequency(3, engineHz(0.28f));
     rendered_audio::Advance(100);
     rendered_audio::Take fast = rendered_audio::Advance(1000);
     // The engine's firing repeats 30 times a recorded second: at 8000 Hz
