@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <thread>
 
@@ -72,6 +74,9 @@ class LoopbackOutput final : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> CreateLoopbackOutput() {
+    // Headless runs never touch a sound server: OpenAL's own output drivers
+    // are left unprobed (before its first call; a setting already made stays).
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
