@@ -45,12 +45,17 @@
 //   dinput.device         CreateDevice fails
 //   dinput.acquire        Acquire fails (another program has the device)
 //   dinput.lost           GetDeviceState reports the input lost and unacquires
+//   dplay.create          creating a DirectPlay object fails (out of memory)
+//   dplay.lobby           creating a DirectPlay lobby object fails (out of memory)
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace platform::testing {
+
+inline constexpr const char* kDplayCreate = "dplay.create";
+inline constexpr const char* kDplayLobby = "dplay.lobby";
 
 void Arm(const std::string& step);
 void Disarm(const std::string& step);

@@ -284,6 +284,23 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 BOOL CloseHandle(HANDLE handle);
 #define CreateProcess CreateProcessA
 
+// ---- Events and threads ---------------------------------------------------
+
+using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
+
+// Unnamed events only; a name is refused.
+HANDLE CreateEventA(void* security, BOOL manualReset, BOOL initialState, LPCSTR name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+// Waits for any one of up to 64 events or threads (waitAll must be FALSE);
+// answers WAIT_OBJECT_0 + the index of the first signalled one.
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+// The handle is signalled when the thread ends. Closing a running thread's
+// handle leaves the thread running.
+HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creationFlags, DWORD* threadId);
+#define CreateEvent CreateEventA
+
 // ---- Memory status --------------------------------------------------------
 
 struct MEMORYSTATUS {
