@@ -38,7 +38,9 @@ HRESULT DirectPlayState::EnsureEngine() {
     else
         code = DPERR_UNAVAILABLE;
     if (!transport) return FAILED(code) ? code : DPERR_UNAVAILABLE;
-    engine = std::make_unique<dplay::Engine>(std::move(transport), settings);
+    auto made = std::make_unique<dplay::Engine>(std::move(transport), settings);
+    std::lock_guard guard(engineLock);
+    engine = std::move(made);
     return DP_OK;
 }
 
@@ -189,10 +191,13 @@ HRESULT IDirectPlay4A::Open(DPSESSIONDESC2* desc, DWORD flags) {
 }
 
 HRESULT IDirectPlay4A::Close() {
-    if (!state_->engine) return DPERR_NOCONNECTION;
-    bool open = state_->engine->InSession();
-    state_->engine.reset();
-    return open ? DP_OK : DPERR_NOCONNECTION;
+    std::unique_ptr<dplay::Engine> engine;
+    {
+        std::lock_guard guard(state_->engineLock);
+        engine = std::move(state_->engine);
+    }
+    if (!engine) return DPERR_NOCONNECTION;
+    return engine->InSession() ? DP_OK : DPERR_NOCONNECTION;
 }
 
 HRESULT IDirectPlay4A::CreatePlayer(DPID* player, DPNAME* name, HANDLE event, LPVOID, DWORD, DWORD) {
@@ -263,6 +268,7 @@ HRESULT IDirectPlay4A::SendEx(DPID from, DPID to, DWORD flags, LPVOID data, DWOR
 }
 
 HRESULT IDirectPlay4A::Receive(DPID* from, DPID* to, DWORD, LPVOID data, DWORD* size) {
+    std::lock_guard guard(state_->engineLock);
     if (!state_->engine) return DPERR_NOMESSAGES;
     return state_->engine->Receive(from, to, data, size);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "engine.h"
 
@@ -14,6 +15,8 @@ struct DirectPlayState {
     dplay::TcpTarget tcp;
     DPCOMPORTADDRESS comPort{};
     std::unique_ptr<dplay::Engine> engine;
+    // Guards replacing the engine against a receive on another thread.
+    std::mutex engineLock;
     // Makes the engine on the chosen link when there is none.
     HRESULT EnsureEngine();
 };
