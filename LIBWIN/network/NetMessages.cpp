@@ -49,8 +49,8 @@ void DrainMessages() {
     for (;;) {
         DPID from = 0, to = 0;
         DWORD size = static_cast<DWORD>(buffer.size());
-        HRESULT code = g_DirectPlay->Receive(&from, &to, DPRECEIVE_ALL, buffer.empty() ? nullptr : buffer.data(),
-                                             &size);
+        HRESULT code =
+            g_DirectPlay->Receive(&from, &to, DPRECEIVE_ALL, buffer.empty() ? nullptr : buffer.data(), &size);
         if (code == DPERR_BUFFERTOOSMALL) {
             try {
                 buffer.assign(size, 0);
@@ -65,8 +65,10 @@ void DrainMessages() {
         if (from == DPID_SYSMSG) {
             DWORD type;
             std::memcpy(&type, copy.data.data(), 4);
-            if (type == DPSYS_CREATEPLAYERORGROUP) RelocateNames<DPMSG_CREATEPLAYERORGROUP>(copy, buffer.data());
-            if (type == DPSYS_DESTROYPLAYERORGROUP) RelocateNames<DPMSG_DESTROYPLAYERORGROUP>(copy, buffer.data());
+            if (type == DPSYS_CREATEPLAYERORGROUP)
+                RelocateNames<DPMSG_CREATEPLAYERORGROUP>(copy, buffer.data());
+            if (type == DPSYS_DESTROYPLAYERORGROUP)
+                RelocateNames<DPMSG_DESTROYPLAYERORGROUP>(copy, buffer.data());
         }
         std::lock_guard guard(g_QueueLock);
         if (g_NetMessageQueue.size() < kNetQueueLimit) g_NetMessageQueue.push_back(std::move(copy));

@@ -56,7 +56,7 @@ HRESULT CreateLocalPlayer(const char* shortName, const char* longName, DPID* out
 }
 
 template <typename T>
-int ReadSession(int index, T* out, T SessionEntry::* field) {
+int ReadSession(int index, T* out, T SessionEntry::*field) {
     if (index < 0 || index >= GetSessionCount() || !out) return 0;
     *out = g_Sessions[static_cast<size_t>(index)].*field;
     return 1;
@@ -108,8 +108,8 @@ int GetSessionName(int index, char** out) {
 }
 
 HRESULT HostSession(GUID* outInstance, const char* sessionName, const char* password, const char* shortName,
-                    const char* longName, DWORD maxPlayers, DPID* outPlayerId, int optimizeLatency, DWORD user1,
-                    DWORD user2, DWORD user3, DWORD user4) {
+                    const char* longName, DWORD maxPlayers, DPID* outPlayerId, int optimizeLatency,
+                    DWORD user1, DWORD user2, DWORD user3, DWORD user4) {
     if (!g_DirectPlay) return E_FAIL;
     DPSESSIONDESC2 desc{};
     desc.dwSize = sizeof desc;

@@ -174,7 +174,8 @@ HRESULT SelectModem(const char* modemName, const char* phoneNumber) {
     DPCOMPOUNDADDRESSELEMENT elements[3];
     DWORD count = 0;
     elements[count++] = {DPAID_ServiceProvider, sizeof(GUID), const_cast<GUID*>(&DPSPGUID_MODEM)};
-    elements[count++] = {DPAID_Modem, static_cast<DWORD>(std::strlen(modemName) + 1), const_cast<char*>(modemName)};
+    elements[count++] = {DPAID_Modem, static_cast<DWORD>(std::strlen(modemName) + 1),
+                         const_cast<char*>(modemName)};
     if (phoneNumber)
         elements[count++] = {DPAID_Phone, static_cast<DWORD>(std::strlen(phoneNumber) + 1),
                              const_cast<char*>(phoneNumber)};

@@ -60,8 +60,8 @@ int GetSessionName(int index, char** out);
 int GetModemCount();
 int GetModemName(int index, char** out);
 HRESULT HostSession(GUID* outInstance, const char* sessionName, const char* password, const char* shortName,
-                    const char* longName, DWORD maxPlayers, DPID* outPlayerId, int optimizeLatency, DWORD user1,
-                    DWORD user2, DWORD user3, DWORD user4);
+                    const char* longName, DWORD maxPlayers, DPID* outPlayerId, int optimizeLatency,
+                    DWORD user1, DWORD user2, DWORD user3, DWORD user4);
 HRESULT JoinSession(GUID* instance, const char* password, const char* shortName, const char* longName,
                     DPID* outPlayerId, int optimizeLatency);
 HRESULT CloseSession();

@@ -6,10 +6,20 @@
 #include "address.h"
 #include "dplay_internal.h"
 #include "platform/testing.h"
+#include "platform/testing_dplay.h"
 
 namespace {
 
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
+
+std::mutex g_recordLock;
+std::vector<platform::testing::RecordedAddressElement> g_lastAddress;
+
+void RecordAddress(const std::vector<dplay::AddressElement>& elements) {
+    std::lock_guard guard(g_recordLock);
+    g_lastAddress.clear();
+    for (const auto& e : elements) g_lastAddress.push_back({e.type, e.data});
+}
 
 bool IsProvider(const GUID& provider) {
     return provider == DPSPGUID_TCPIP || provider == DPSPGUID_SERIAL || provider == DPSPGUID_IPX ||
@@ -24,6 +34,17 @@ bool ElementText(const dplay::AddressElement& e, std::string& out) {
 }
 
 }  // namespace
+
+namespace platform::testing {
+
+std::vector<RecordedAddressElement> TakeLastConnectionAddress() {
+    std::lock_guard guard(g_recordLock);
+    std::vector<RecordedAddressElement> taken;
+    taken.swap(g_lastAddress);
+    return taken;
+}
+
+}  // namespace platform::testing
 
 HRESULT DirectPlayState::EnsureEngine() {
     if (!initialized) return DPERR_UNINITIALIZED;
@@ -98,13 +119,15 @@ ULONG IDirectPlay4A::Release() {
 HRESULT IDirectPlay4A::InitializeConnection(LPVOID address, DWORD) {
     if (state_->initialized) return DPERR_ALREADYINITIALIZED;
     std::vector<dplay::AddressElement> elements;
-    if (!dplay::ParseAddress(address, dplay::AddressSize(address), elements) || elements.empty())
-        return DPERR_INVALIDPARAMS;
+    bool parsed = dplay::ParseAddress(address, dplay::AddressSize(address), elements);
+    RecordAddress(elements);
+    if (!parsed || elements.empty()) return DPERR_INVALIDPARAMS;
     if (!(elements[0].type == DPAID_ServiceProvider) || elements[0].data.size() != sizeof(GUID))
         return DPERR_INVALIDPARAMS;
     GUID provider;
     std::memcpy(&provider, elements[0].data.data(), sizeof(GUID));
-    if (!IsProvider(provider) || provider == DPSPGUID_IPX || provider == DPSPGUID_MODEM) return DPERR_UNAVAILABLE;
+    if (!IsProvider(provider) || provider == DPSPGUID_IPX || provider == DPSPGUID_MODEM)
+        return DPERR_UNAVAILABLE;
     dplay::TcpTarget tcp;
     DPCOMPORTADDRESS com{};
     bool haveCom = false;
@@ -211,7 +234,8 @@ HRESULT IDirectPlay4A::EnumPlayers(GUID* instance, LPDPENUMPLAYERSCALLBACK2 call
     if (!state_->engine || !state_->engine->InSession()) return DPERR_NOCONNECTION;
     if (instance && !(*instance == state_->engine->Session().instance)) return DPERR_INVALIDPARAMS;
     for (const dplay::PlayerView& p : state_->engine->Players()) {
-        DPNAME name{sizeof(DPNAME), 0, const_cast<char*>(p.shortName.c_str()), const_cast<char*>(p.longName.c_str())};
+        DPNAME name{sizeof(DPNAME), 0, const_cast<char*>(p.shortName.c_str()),
+                    const_cast<char*>(p.longName.c_str())};
         if (!callback(p.id, DPPLAYERTYPE_PLAYER, &name, 0, context)) break;
     }
     return DP_OK;

@@ -37,8 +37,9 @@ ENetSocket MakeDatagramSocket(uint16_t port, bool shared) {
 }
 
 class EnetTransport final : public Transport {
-public:
-    EnetTransport(const TcpTarget& target, const NetSettings& settings) : target_(target), settings_(settings) {}
+  public:
+    EnetTransport(const TcpTarget& target, const NetSettings& settings)
+        : target_(target), settings_(settings) {}
 
     ~EnetTransport() override {
         for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
@@ -169,7 +170,7 @@ public:
 
     void Flush() override { enet_host_flush(host_); }
 
-private:
+  private:
     static ConnId IdOf(ENetPeer* peer) {
         return static_cast<ConnId>(reinterpret_cast<uintptr_t>(peer->data));
     }

@@ -54,7 +54,8 @@ void Engine::Run() {
     }
 }
 
-bool Engine::WaitUntil(std::unique_lock<std::mutex>& lock, uint64_t timeoutMs, const std::function<bool()>& done) {
+bool Engine::WaitUntil(std::unique_lock<std::mutex>& lock, uint64_t timeoutMs,
+                       const std::function<bool()>& done) {
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
 }
 
@@ -124,8 +125,9 @@ void Engine::OnDatagram(const PeerAddress& from, const uint8_t* data, size_t siz
     } else if (m.kind == Kind::EnumReply) {
         if (!searching_ || !SameGuid(m.session.application, searchApp_)) return;
         PeerAddress address = transport_->SessionAddress(from, m.gamePort);
-        auto it = std::find_if(found_.begin(), found_.end(),
-                               [&](const FoundSession& s) { return SameGuid(s.info.instance, m.session.instance); });
+        auto it = std::find_if(found_.begin(), found_.end(), [&](const FoundSession& s) {
+            return SameGuid(s.info.instance, m.session.instance);
+        });
         if (it == found_.end()) {
             if (found_.size() >= kFoundLimit) return;
             found_.push_back({m.session, address, NowMs()});
@@ -394,8 +396,7 @@ void Engine::HandleHostMessage(ConnId conn, Conn& c, const Message& m) {
 void Engine::HandleClientMessage(ConnId conn, Conn&, const Message& m) {
     switch (m.kind) {
         case Kind::JoinAccept:
-            if (join_ != JoinStep::AwaitAccept || !SameGuid(m.session.instance, joinInstance_))
-                return;
+            if (join_ != JoinStep::AwaitAccept || !SameGuid(m.session.instance, joinInstance_)) return;
             session_ = m.session;
             players_.clear();
             for (const PlayerInfo& info : m.players) {
@@ -491,7 +492,8 @@ void Engine::AddRemote(const PlayerInfo& info, ConnId conn) {
 }
 
 void Engine::RemovePlayer(DPID id) {
-    auto it = std::find_if(players_.begin(), players_.end(), [id](const Player& p) { return p.info.id == id; });
+    auto it =
+        std::find_if(players_.begin(), players_.end(), [id](const Player& p) { return p.info.id == id; });
     if (it == players_.end() || it->local) return;
     Inbound destroyed;
     destroyed.systemType = DPSYS_DESTROYPLAYERORGROUP;
@@ -636,7 +638,8 @@ namespace {
 // The size of the record and the names placed after it.
 template <typename Record>
 DWORD SystemSize(size_t shortLength, size_t longLength, bool hasShort, bool hasLong) {
-    return static_cast<DWORD>(sizeof(Record) + (hasShort ? shortLength + 1 : 0) + (hasLong ? longLength + 1 : 0));
+    return static_cast<DWORD>(sizeof(Record) + (hasShort ? shortLength + 1 : 0) +
+                              (hasLong ? longLength + 1 : 0));
 }
 
 template <typename Record>

@@ -40,7 +40,7 @@ struct PlayerView {
 };
 
 class Engine final : private TransportSink {
-public:
+  public:
     Engine(std::unique_ptr<Transport> transport, const NetSettings& settings);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -65,7 +65,7 @@ public:
     HRESULT Send(DPID from, DPID to, const void* data, DWORD size, bool guaranteed);
     HRESULT Receive(DPID* from, DPID* to, void* data, DWORD* size);
 
-private:
+  private:
     enum class Role { None, Host, Client };
     enum class JoinStep { Idle, Connecting, AwaitAccept, Accepted, AwaitPlayer, Done, Failed };
 

@@ -66,13 +66,16 @@ bool FrameReader::Next(std::vector<uint8_t>& payload) {
         }
         if (buffer_.size() < kHeader + length + kTrailer) return false;
         const uint8_t* crcBytes = buffer_.data() + kHeader + length;
-        uint32_t crc = crcBytes[0] | crcBytes[1] << 8 | crcBytes[2] << 16 | static_cast<uint32_t>(crcBytes[3]) << 24;
+        uint32_t crc =
+            crcBytes[0] | crcBytes[1] << 8 | crcBytes[2] << 16 | static_cast<uint32_t>(crcBytes[3]) << 24;
         if (crc != Crc32(buffer_.data() + 2, length + 2)) {
             buffer_.erase(buffer_.begin());
             continue;
         }
-        payload.assign(buffer_.begin() + kHeader, buffer_.begin() + static_cast<std::ptrdiff_t>(kHeader + length));
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(kHeader + length + kTrailer));
+        payload.assign(buffer_.begin() + kHeader,
+                       buffer_.begin() + static_cast<std::ptrdiff_t>(kHeader + length));
+        buffer_.erase(buffer_.begin(),
+                      buffer_.begin() + static_cast<std::ptrdiff_t>(kHeader + length + kTrailer));
         return true;
     }
 }

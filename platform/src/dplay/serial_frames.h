@@ -17,13 +17,13 @@ std::vector<uint8_t> MakeFrame(const std::vector<uint8_t>& payload);
 
 // Collects bytes from the line and hands out whole, checked frames.
 class FrameReader {
-public:
+  public:
     void Append(const uint8_t* data, size_t size);
     // True and the payload of the next good frame; false when none is complete.
     bool Next(std::vector<uint8_t>& payload);
     size_t Buffered() const { return buffer_.size(); }
 
-private:
+  private:
     std::vector<uint8_t> buffer_;
 };
 

@@ -23,10 +23,9 @@ speed_t SpeedFor(DWORD baud) {
         DWORD baud;
         speed_t speed;
     };
-    static constexpr Rate kRates[] = {{300, B300},       {1200, B1200},     {2400, B2400},
-                                      {4800, B4800},     {9600, B9600},     {19200, B19200},
-                                      {38400, B38400},   {57600, B57600},   {115200, B115200},
-                                      {230400, B230400}};
+    static constexpr Rate kRates[] = {{300, B300},       {1200, B1200},    {2400, B2400},   {4800, B4800},
+                                      {9600, B9600},     {19200, B19200},  {38400, B38400}, {57600, B57600},
+                                      {115200, B115200}, {230400, B230400}};
     speed_t best = B300;
     for (const Rate& rate : kRates) {
         if (rate.baud <= baud + baud / 20) best = rate.speed;  // 56000 baud runs at 57600
@@ -40,7 +39,7 @@ uint64_t NowMs() {
 }
 
 class SerialTransport final : public Transport {
-public:
+  public:
     explicit SerialTransport(const NetSettings& settings) : settings_(settings) {}
 
     ~SerialTransport() override {
@@ -64,7 +63,8 @@ public:
         if (port.dwStopBits == TWOSTOPBITS) tio.c_cflag |= CSTOPB;
         if (port.dwParity == ODDPARITY) tio.c_cflag |= PARENB | PARODD;
         if (port.dwParity == EVENPARITY) tio.c_cflag |= PARENB;
-        if (port.dwFlowControl == DPCPA_RTSFLOW || port.dwFlowControl == DPCPA_RTSDTRFLOW) tio.c_cflag |= CRTSCTS;
+        if (port.dwFlowControl == DPCPA_RTSFLOW || port.dwFlowControl == DPCPA_RTSDTRFLOW)
+            tio.c_cflag |= CRTSCTS;
         if (port.dwFlowControl == DPCPA_XONXOFFFLOW) tio.c_iflag |= IXON | IXOFF;
         ::tcsetattr(fd_, TCSANOW, &tio);
         ::tcflush(fd_, TCIOFLUSH);
@@ -139,7 +139,7 @@ public:
 
     void Flush() override { WriteOut(); }
 
-private:
+  private:
     uint64_t PingInterval() const { return settings_.timeoutMs / 4 < 250 ? settings_.timeoutMs / 4 : 250; }
 
     void Deliver(const std::vector<uint8_t>& payload, uint64_t now, TransportSink& sink) {

@@ -25,7 +25,8 @@ NetSettings ReadNetSettings() {
         settings.broadcast = broadcast;
     unsigned long value = 0;
     if (ReadNumber("TIDEWAKE_NET_PORT", 65535, value)) settings.port = static_cast<uint16_t>(value);
-    if (ReadNumber("TIDEWAKE_NET_TIMEOUT_MS", 600000, value)) settings.timeoutMs = static_cast<uint32_t>(value);
+    if (ReadNumber("TIDEWAKE_NET_TIMEOUT_MS", 600000, value))
+        settings.timeoutMs = static_cast<uint32_t>(value);
     if (settings.timeoutMs < 200) settings.timeoutMs = 200;
     return settings;
 }

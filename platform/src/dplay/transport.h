@@ -17,19 +17,19 @@ namespace dplay {
 using ConnId = uint32_t;  // 0 = none
 
 class TransportSink {
-public:
+  public:
     virtual void OnConnected(ConnId conn) = 0;
     virtual void OnDisconnected(ConnId conn) = 0;
     virtual void OnPacket(ConnId conn, const uint8_t* data, size_t size) = 0;
     // A search or a search answer from outside any session.
     virtual void OnDatagram(const PeerAddress& from, const uint8_t* data, size_t size) = 0;
 
-protected:
+  protected:
     ~TransportSink() = default;
 };
 
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
     // Waits, without the engine lock, until input may be there or the time is up.
     virtual void WaitForInput(int milliseconds) = 0;
@@ -63,8 +63,8 @@ NetSettings ReadNetSettings();
 std::string SerialDevicePath(uint32_t comPort);
 
 struct TcpTarget {
-    std::string host;  // empty: search by broadcast
-    uint16_t port = 0; // 0: the settings' port
+    std::string host;   // empty: search by broadcast
+    uint16_t port = 0;  // 0: the settings' port
 };
 // Null when the sockets cannot be made; code says why.
 std::unique_ptr<Transport> MakeEnetTransport(const TcpTarget& target, const NetSettings& settings,

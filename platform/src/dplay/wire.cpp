@@ -10,7 +10,7 @@ constexpr uint8_t kMagic1 = 'W';
 constexpr uint8_t kVersion = 1;
 
 class Writer {
-public:
+  public:
     void U8(uint8_t v) { bytes_.push_back(v); }
     void U16(uint16_t v) {
         U8(static_cast<uint8_t>(v));
@@ -37,12 +37,12 @@ public:
     }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 
 class Reader {
-public:
+  public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool U8(uint8_t& v) {
         if (size_ - pos_ < 1) return false;
@@ -80,7 +80,7 @@ public:
     const uint8_t* Here() const { return data_ + pos_; }
     void Skip(size_t n) { pos_ += n; }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;

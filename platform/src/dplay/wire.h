@@ -14,19 +14,19 @@
 namespace dplay {
 
 enum class Kind : uint8_t {
-    EnumRequest = 1,    // search: which sessions of this application are there?
-    EnumReply = 2,      // a host describes its session
-    JoinRequest = 3,    // joiner -> host
-    JoinAccept = 4,     // host -> joiner: the session and its players
-    JoinReject = 5,     // host -> joiner: why not
-    CreatePlayer = 6,   // joiner -> host: make my player
-    PlayerId = 7,       // host -> joiner: your player's id
-    PlayerAdded = 8,    // host -> the others: a player joined
-    PlayerRemoved = 9,  // host -> all: a player left
-    SessionUpdate = 10, // host -> all: the session description changed
-    App = 11,           // application data to one player or all
-    Ping = 12,          // serial line keep-alive
-    Bye = 13,           // serial line: the other end closed
+    EnumRequest = 1,     // search: which sessions of this application are there?
+    EnumReply = 2,       // a host describes its session
+    JoinRequest = 3,     // joiner -> host
+    JoinAccept = 4,      // host -> joiner: the session and its players
+    JoinReject = 5,      // host -> joiner: why not
+    CreatePlayer = 6,    // joiner -> host: make my player
+    PlayerId = 7,        // host -> joiner: your player's id
+    PlayerAdded = 8,     // host -> the others: a player joined
+    PlayerRemoved = 9,   // host -> all: a player left
+    SessionUpdate = 10,  // host -> all: the session description changed
+    App = 11,            // application data to one player or all
+    Ping = 12,           // serial line keep-alive
+    Bye = 13,            // serial line: the other end closed
 };
 
 // Where a peer answers: an IPv4 address in network order and a port.
@@ -60,16 +60,16 @@ constexpr size_t kMaxPlayers = 16;
 
 struct Message {
     Kind kind = Kind::Ping;
-    GUID application{};     // EnumRequest
-    SessionInfo session;    // EnumReply, JoinAccept, SessionUpdate
-    uint16_t gamePort = 0;  // EnumReply
-    GUID instance{};        // JoinRequest
-    std::string password;   // JoinRequest
-    int32_t code = 0;       // JoinReject
-    PlayerInfo player;      // CreatePlayer (names), PlayerId, PlayerAdded
+    GUID application{};               // EnumRequest
+    SessionInfo session;              // EnumReply, JoinAccept, SessionUpdate
+    uint16_t gamePort = 0;            // EnumReply
+    GUID instance{};                  // JoinRequest
+    std::string password;             // JoinRequest
+    int32_t code = 0;                 // JoinReject
+    PlayerInfo player;                // CreatePlayer (names), PlayerId, PlayerAdded
     std::vector<PlayerInfo> players;  // JoinAccept
-    uint32_t id = 0;        // PlayerRemoved
-    uint32_t to = 0;        // App: receiver id or DPID_ALLPLAYERS
+    uint32_t id = 0;                  // PlayerRemoved
+    uint32_t to = 0;                  // App: receiver id or DPID_ALLPLAYERS
     std::vector<uint8_t> payload;     // App, at most DPMAXMESSAGESIZE bytes
 };
 
