@@ -170,6 +170,7 @@ std::vector<uint8_t> Encode(const Message& m) {
             break;
         case Kind::App:
             w.U32(m.to);
+            w.U16(static_cast<uint16_t>(m.payload.size()));
             w.Bytes(m.payload.data(), m.payload.size());
             break;
         case Kind::Ping:
@@ -226,13 +227,15 @@ bool Decode(const uint8_t* data, size_t size, Message& m) {
         case Kind::SessionUpdate:
             ok = GetSession(r, m.session);
             break;
-        case Kind::App:
-            ok = r.U32(m.to) && r.Left() <= DPMAXMESSAGESIZE;
+        case Kind::App: {
+            uint16_t length = 0;
+            ok = r.U32(m.to) && r.U16(length) && length <= DPMAXMESSAGESIZE && r.Left() == length;
             if (ok) {
-                m.payload.assign(r.Here(), r.Here() + r.Left());
-                r.Skip(r.Left());
+                m.payload.assign(r.Here(), r.Here() + length);
+                r.Skip(length);
             }
             break;
+        }
         case Kind::Ping:
         case Kind::Bye:
             ok = true;

@@ -70,7 +70,7 @@ struct Message {
     std::vector<PlayerInfo> players;  // JoinAccept
     uint32_t id = 0;                  // PlayerRemoved
     uint32_t to = 0;                  // App: receiver id or DPID_ALLPLAYERS
-    std::vector<uint8_t> payload;     // App, at most DPMAXMESSAGESIZE bytes
+    std::vector<uint8_t> payload;     // App: at most DPMAXMESSAGESIZE bytes decode
 };
 
 // Texts longer than kMaxText and player lists longer than kMaxPlayers are cut.
