@@ -1,4 +1,5 @@
 // Sending, the receive thread, the message queue and the per-frame dispatch.
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -17,6 +18,9 @@ struct QueuedMessage {
 
 std::mutex g_QueueLock;
 std::deque<QueuedMessage> g_NetMessageQueue;
+// The queue's length, readable without the lock: a frame with nothing
+// queued does not take it.
+std::atomic<size_t> g_QueuedCount{0};
 
 // A system message's names point into the buffer it was received in; the
 // copy's names must point into the copy.
@@ -72,6 +76,7 @@ void DrainMessages() {
         }
         std::lock_guard guard(g_QueueLock);
         if (g_NetMessageQueue.size() < kNetQueueLimit) g_NetMessageQueue.push_back(std::move(copy));
+        g_QueuedCount = g_NetMessageQueue.size();
     }
 }
 
@@ -90,6 +95,7 @@ DWORD ReceiveThread(LPVOID) {
 void EmptyMessageQueue() {
     std::lock_guard guard(g_QueueLock);
     g_NetMessageQueue.clear();
+    g_QueuedCount = 0;
 }
 
 HRESULT SendToPlayer(DPID fromId, DPID toId, const void* data, DWORD size, int guaranteed) {
@@ -99,10 +105,12 @@ HRESULT SendToPlayer(DPID fromId, DPID toId, const void* data, DWORD size, int g
 }
 
 void DispatchNetMessages() {
+    if (g_QueuedCount == 0) return;
     std::deque<QueuedMessage> taken;
     {
         std::lock_guard guard(g_QueueLock);
         taken.swap(g_NetMessageQueue);
+        g_QueuedCount = 0;
     }
     for (const QueuedMessage& m : taken) {
         auto size = static_cast<DWORD>(m.data.size());

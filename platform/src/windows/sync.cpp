@@ -1,25 +1,30 @@
-// Events and threads. All of them share one lock and one condition, so a wait
-// on several objects needs no per-object bookkeeping; the game waits on at
-// most two objects at a low rate.
+// Events and threads. All of them share one lock; a wait registers its own
+// condition with each object it waits on, so signalling an object wakes only
+// the threads waiting for it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "handle_internal.h"
 
 namespace {
 
 std::mutex g_syncLock;
-std::condition_variable g_syncChanged;
 
 // Object whose state is read under g_syncLock.
 struct SyncHandle : PlatformHandle {
     // Under g_syncLock: true when signalled (consuming an auto-reset signal).
     virtual bool TakeLocked() = 0;
     DWORD Wait(DWORD milliseconds) override;
+    // Under g_syncLock.
+    void WakeLocked() {
+        for (std::condition_variable* waiter : waiters) waiter->notify_all();
+    }
+    std::vector<std::condition_variable*> waiters;
 };
 
 struct EventHandle final : SyncHandle {
@@ -34,17 +39,19 @@ struct EventHandle final : SyncHandle {
 };
 
 struct ThreadState {
-    bool finished = false;  // under g_syncLock
+    bool finished = false;                  // under g_syncLock
+    struct ThreadHandle* handle = nullptr;  // under g_syncLock; null once closed
 };
 
 struct ThreadHandle final : SyncHandle {
     ~ThreadHandle() override {
-        if (!thread.joinable()) return;
         bool done = false;
         {
             std::lock_guard guard(g_syncLock);
             done = state->finished;
+            state->handle = nullptr;
         }
+        if (!thread.joinable()) return;
         if (done && thread.get_id() != std::this_thread::get_id())
             thread.join();
         else
@@ -64,19 +71,27 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD milliseconds) {
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(g_syncLock);
-    for (;;) {
+    auto take = [&]() -> DWORD {
         for (DWORD i = 0; i < count; ++i) {
             if (objects[i]->TakeLocked()) return WAIT_OBJECT_0 + i;
         }
+        return WAIT_TIMEOUT;
+    };
+    DWORD result = take();
+    if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
+    std::condition_variable wake;
+    for (DWORD i = 0; i < count; ++i) objects[i]->waiters.push_back(&wake);
+    for (;;) {
         if (milliseconds == INFINITE) {
-            g_syncChanged.wait(lock);
-        } else if (g_syncChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
-            for (DWORD i = 0; i < count; ++i) {
-                if (objects[i]->TakeLocked()) return WAIT_OBJECT_0 + i;
-            }
-            return WAIT_TIMEOUT;
+            wake.wait(lock);
+        } else if (wake.wait_until(lock, deadline) == std::cv_status::timeout) {
+            result = take();
+            break;
         }
+        if ((result = take()) != WAIT_TIMEOUT) break;
     }
+    for (DWORD i = 0; i < count; ++i) std::erase(objects[i]->waiters, &wake);
+    return result;
 }
 
 DWORD SyncHandle::Wait(DWORD milliseconds) {
@@ -96,11 +111,9 @@ HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, LPCSTR name) {
 BOOL SetEvent(HANDLE handle) {
     auto* event = dynamic_cast<EventHandle*>(handle);
     if (!event) return FALSE;
-    {
-        std::lock_guard guard(g_syncLock);
-        event->signalled = true;
-    }
-    g_syncChanged.notify_all();
+    std::lock_guard guard(g_syncLock);
+    event->signalled = true;
+    event->WakeLocked();
     return TRUE;
 }
 
@@ -122,14 +135,13 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, LPVOID paramete
     if (!start || creationFlags != 0) return nullptr;
     auto* handle = new ThreadHandle;
     std::shared_ptr<ThreadState> state = handle->state;
+    state->handle = handle;
     try {
         handle->thread = std::thread([start, parameter, state] {
             start(parameter);
-            {
-                std::lock_guard guard(g_syncLock);
-                state->finished = true;
-            }
-            g_syncChanged.notify_all();
+            std::lock_guard guard(g_syncLock);
+            state->finished = true;
+            if (state->handle) state->handle->WakeLocked();
         });
     } catch (...) {
         delete handle;

@@ -15,7 +15,8 @@ DWORD CountRun(LPVOID parameter) {
 }
 
 TEST(Sync, AutoResetEventsWakeOneWaitEach) {
-    HANDLE events[2] = {CreateEvent(nullptr, FALSE, FALSE, nullptr), CreateEvent(nullptr, FALSE, FALSE, nullptr)};
+    HANDLE events[2] = {CreateEvent(nullptr, FALSE, FALSE, nullptr),
+                        CreateEvent(nullptr, FALSE, FALSE, nullptr)};
     EXPECT_EQ(WaitForMultipleObjects(2, events, FALSE, 0), WAIT_TIMEOUT);
     SetEvent(events[1]);
     EXPECT_EQ(WaitForMultipleObjects(2, events, FALSE, 1000), WAIT_OBJECT_0 + 1);

@@ -48,7 +48,8 @@ TEST(Wire, EveryKindSurvivesARoundTripAndNoPrefixOrPaddingDecodes) {
         ASSERT_TRUE(dplay::Decode(bytes.data(), bytes.size(), back));
         EXPECT_EQ(back.kind, m.kind);
         EXPECT_EQ(dplay::Encode(back), bytes);
-        for (size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_FALSE(dplay::Decode(bytes.data(), cut, back)) << cut;
+        for (size_t cut = 0; cut < bytes.size(); ++cut)
+            EXPECT_FALSE(dplay::Decode(bytes.data(), cut, back)) << cut;
         bytes.push_back(0);
         EXPECT_FALSE(dplay::Decode(bytes.data(), bytes.size(), back));
     }
