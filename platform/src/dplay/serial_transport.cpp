@@ -1,6 +1,9 @@
 // Serial cable service provider link: one peer at the other end of a tty.
 // Both ends send a ping frame several times per time-out; the line counts as
 // connected while frames arrive and as lost after a time-out of silence.
+// Guaranteed packets carry a sequence number and are sent again until the
+// other end acknowledges them, one at a time, so a frame lost to line noise
+// costs a retry, not the message; the receiver passes each on once, in order.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -8,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <deque>
 
 #include "serial_frames.h"
 #include "transport.h"
@@ -17,6 +21,15 @@ namespace {
 
 constexpr size_t kOutgoingLimit = 256 * 1024;
 constexpr size_t kReadPerService = 64 * 1024;
+constexpr size_t kReliableLimit = 1024;  // guaranteed packets waiting for the line
+constexpr uint64_t kRetryMs = 200;
+
+// The first byte of every frame: what follows it.
+enum LinkKind : uint8_t {
+    kPlain = 0,     // a message, not acknowledged
+    kReliable = 1,  // u16 sequence number, then a message
+    kAck = 2,       // u16 sequence number received
+};
 
 speed_t SpeedFor(DWORD baud) {
     struct Rate {
@@ -73,7 +86,7 @@ class SerialTransport final : public Transport {
     }
 
     void WaitForInput(int milliseconds) override {
-        pollfd p{fd_, static_cast<short>(POLLIN | (outgoing_.empty() ? 0 : POLLOUT)), 0};
+        pollfd p{fd_, POLLIN, 0};
         ::poll(&p, 1, milliseconds);
     }
 
@@ -101,14 +114,17 @@ class SerialTransport final : public Transport {
             lastPing_ = now;
             Queue(Kind::Ping);
         }
+        SendReliable(now);
         WriteOut();
     }
 
     bool Listen() override { return true; }
 
-    void SendSearch(const std::vector<uint8_t>& request) override { QueueBytes(request); }
+    void SendSearch(const std::vector<uint8_t>& request) override { QueueBytes(kPlain, 0, request); }
 
-    void SendDatagram(const PeerAddress&, const std::vector<uint8_t>& data) override { QueueBytes(data); }
+    void SendDatagram(const PeerAddress&, const std::vector<uint8_t>& data) override {
+        QueueBytes(kPlain, 0, data);
+    }
 
     PeerAddress SessionAddress(const PeerAddress&, uint16_t) override { return {}; }
 
@@ -124,8 +140,14 @@ class SerialTransport final : public Transport {
         return conn_;
     }
 
-    void Send(ConnId conn, const std::vector<uint8_t>& packet, bool) override {
-        if (conn && conn == conn_ && up_) QueueBytes(packet);
+    void Send(ConnId conn, const std::vector<uint8_t>& packet, bool reliable) override {
+        if (!conn || conn != conn_ || !up_) return;
+        if (!reliable) {
+            QueueBytes(kPlain, 0, packet);
+        } else if (reliable_.size() < kReliableLimit) {
+            reliable_.push_back(packet);
+            SendReliable(NowMs());
+        }
     }
 
     void Disconnect(ConnId conn) override {
@@ -142,9 +164,29 @@ class SerialTransport final : public Transport {
   private:
     uint64_t PingInterval() const { return settings_.timeoutMs / 4 < 250 ? settings_.timeoutMs / 4 : 250; }
 
-    void Deliver(const std::vector<uint8_t>& payload, uint64_t now, TransportSink& sink) {
+    void Deliver(const std::vector<uint8_t>& frame, uint64_t now, TransportSink& sink) {
+        if (frame.empty()) return;
+        size_t header = frame[0] == kPlain ? 1 : 3;
+        if (frame[0] > kAck || frame.size() < header) return;
+        uint16_t seq = header == 3 ? static_cast<uint16_t>(frame[1] | frame[2] << 8) : 0;
+        if (frame[0] == kAck) {
+            lastHeard_ = now;
+            if (frame.size() == 3 && !reliable_.empty() && seq == sendSeq_) {
+                reliable_.pop_front();
+                ++sendSeq_;
+                lastSent_ = 0;
+                SendReliable(now);
+            }
+            return;
+        }
+        std::vector<uint8_t> payload(frame.begin() + static_cast<std::ptrdiff_t>(header), frame.end());
         Message message;
         if (!Decode(payload.data(), payload.size(), message)) return;
+        if (frame[0] == kReliable) {
+            QueueBytes(kAck, seq, {});  // acknowledged again when it came twice
+            if (seq == static_cast<uint16_t>(receiveSeq_ - 1)) return;  // the same one again
+            receiveSeq_ = static_cast<uint16_t>(seq + 1);  // the next, or the other end started over
+        }
         if (message.kind == Kind::Bye) {
             if (up_) Lost(sink);
             return;
@@ -168,20 +210,43 @@ class SerialTransport final : public Transport {
 
     void Lost(TransportSink& sink) {
         ConnId conn = conn_;
+        ResetSequences();
         up_ = false;
         conn_ = 0;
         pending_ = false;
         if (conn) sink.OnDisconnected(conn);
     }
 
+    void ResetSequences() {
+        reliable_.clear();
+        sendSeq_ = 0;
+        receiveSeq_ = 0;
+        lastSent_ = 0;
+    }
+
+    // The oldest unacknowledged packet, now or when its retry is due.
+    void SendReliable(uint64_t now) {
+        if (reliable_.empty() || (lastSent_ && now - lastSent_ < kRetryMs)) return;
+        lastSent_ = now;
+        QueueBytes(kReliable, sendSeq_, reliable_.front());
+    }
+
     void Queue(Kind kind) {
         Message message;
         message.kind = kind;
-        QueueBytes(Encode(message));
+        QueueBytes(kPlain, 0, Encode(message));
     }
 
-    void QueueBytes(const std::vector<uint8_t>& payload) {
-        if (payload.size() > kMaxFramePayload) return;
+    void QueueBytes(LinkKind kind, uint16_t seq, const std::vector<uint8_t>& message) {
+        if (message.size() + 3 > kMaxFramePayload) return;
+        std::vector<uint8_t> payload;
+        payload.reserve(message.size() + 3);
+        payload.push_back(kind);
+        if (kind != kPlain) {
+            payload.push_back(static_cast<uint8_t>(seq));
+            payload.push_back(static_cast<uint8_t>(seq >> 8));
+        }
+        payload.insert(payload.end(), message.begin(), message.end());
         std::vector<uint8_t> frame = MakeFrame(payload);
         if (outgoing_.size() + frame.size() > kOutgoingLimit) return;  // the line is not keeping up
         outgoing_.insert(outgoing_.end(), frame.begin(), frame.end());
@@ -210,6 +275,10 @@ class SerialTransport final : public Transport {
     uint64_t lastHeard_ = 0;
     uint64_t lastPing_ = 0;
     uint64_t pendingSince_ = 0;
+    std::deque<std::vector<uint8_t>> reliable_;
+    uint16_t sendSeq_ = 0;
+    uint16_t receiveSeq_ = 0;
+    uint64_t lastSent_ = 0;
 };
 
 }  // namespace

@@ -35,10 +35,11 @@ bool NoWrongThread(const PeerProcess& peer) {
 }
 
 // Two ptys whose masters are joined: whatever one end's program writes, the
-// other end's program reads. Optional noise goes in first, in both directions.
+// other end's program reads. Optional noise goes in first, in both directions;
+// a damaging line also flips a byte in every fourth piece it passes on.
 class NullModem {
   public:
-    explicit NullModem(bool noise) {
+    explicit NullModem(bool noise, bool damaging = false) : damaging_(damaging) {
         for (int i = 0; i < 2; ++i) {
             master_[i] = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
             ::grantpt(master_[i]);
@@ -73,10 +74,14 @@ class NullModem {
             for (int i = 0; i < 2; ++i) {
                 uint8_t chunk[4096];
                 ssize_t n = ::read(master_[i], chunk, sizeof chunk);
-                if (n > 0) (void)!::write(master_[1 - i], chunk, static_cast<size_t>(n));
+                if (n <= 0) continue;
+                if (damaging_ && ++pieces_ % 4 == 0) chunk[n / 2] ^= 0x55;
+                (void)!::write(master_[1 - i], chunk, static_cast<size_t>(n));
             }
         }
     }
+    bool damaging_;
+    unsigned pieces_ = 0;
     int master_[2] = {-1, -1};
     int hold_[2] = {-1, -1};
     std::string path_[2];
@@ -142,6 +147,30 @@ TEST_P(TwoProcesses, JoinMessagesBothWaysAndAKilledPeerIsDropped) {
 
 INSTANTIATE_TEST_SUITE_P(Links, TwoProcesses, ::testing::Values(Link{"tcp", false}, Link{"serial", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialCable, GuaranteedMessagesGetThroughADamagingLineOnceAndInOrder) {
+    NullModem modem(false, true);
+    auto env = LoopbackSettings();
+    env["TIDEWAKE_NET_TIMEOUT_MS"] = "3000";
+    env["TIDEWAKE_SERIAL_PORT1"] = modem.Path(0);
+    PeerProcess host({"host", "serial"}, env);
+    std::string hostId = Field(host.WaitFor("ready "), 1);
+    ASSERT_FALSE(hostId.empty());
+    env["TIDEWAKE_SERIAL_PORT1"] = modem.Path(1);
+    PeerProcess join({"join", "serial"}, env);
+    std::string joinId = Field(join.WaitFor("ready ", std::chrono::seconds(15)), 1);
+    ASSERT_FALSE(joinId.empty());
+    for (int i = 0; i < 20; ++i) join.Command("send 0 1 ping-" + std::to_string(i));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(host.WaitFor("app "), "app " + joinId + " " + hostId + " ping-" + std::to_string(i));
+        EXPECT_EQ(join.WaitFor("app "), "app " + hostId + " " + joinId + " pong-" + std::to_string(i));
+    }
+    host.Command("quit");
+    EXPECT_EQ(host.Wait(), 0);
+    int received = 0;
+    for (const std::string& line : host.Lines()) received += line.rfind("app ", 0) == 0;
+    EXPECT_EQ(received, 20);
+}
 
 TEST(ThreeProcesses, KillingTheHostHandsTheSessionToTheOldestSurvivor) {
     auto env = LoopbackSettings();
