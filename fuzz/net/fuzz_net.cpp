@@ -11,9 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dplay::Message message;
     if (dplay::Decode(data, size, message)) {
-        // What decodes must encode back to the same bytes.
+        // What decodes encodes to bytes that decode to the same message
+        // (names may come out shorter: they end at their first NUL).
         std::vector<uint8_t> again = dplay::Encode(message);
-        if (again.size() != size) __builtin_trap();
+        dplay::Message second;
+        if (!dplay::Decode(again.data(), again.size(), second) || dplay::Encode(second) != again ||
+            again.size() > size)
+            __builtin_trap();
     }
     dplay::FrameReader reader;
     std::vector<uint8_t> payload;
