@@ -1,5 +1,7 @@
 // The DirectPlay 4 object: a service provider chosen by compound address,
 // and the calls the session layer makes on it, passed to the session engine.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,6 +16,16 @@ constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 
 std::mutex g_recordLock;
 std::vector<platform::testing::RecordedAddressElement> g_lastAddress;
+
+// A request this stand-in accepts but does not act on is noted once.
+void NoteIgnored(const char* what) {
+    static std::mutex lock;
+    static std::vector<std::string> noted;
+    std::lock_guard guard(lock);
+    if (std::find(noted.begin(), noted.end(), what) != noted.end()) return;
+    noted.push_back(what);
+    std::fprintf(stderr, "dplay: %s is accepted and ignored\n", what);
+}
 
 void RecordAddress(const std::vector<dplay::AddressElement>& elements) {
     std::lock_guard guard(g_recordLock);
@@ -208,6 +220,7 @@ HRESULT IDirectPlay4A::EnumSessions(DPSESSIONDESC2* desc, DWORD timeout, LPDPENU
 HRESULT IDirectPlay4A::Open(DPSESSIONDESC2* desc, DWORD flags) {
     if (!desc) return DPERR_INVALIDPARAMS;
     if (HRESULT code = state_->EnsureEngine(); FAILED(code)) return code;
+    if (desc->dwFlags & DPSESSION_OPTIMIZELATENCY) NoteIgnored("DPSESSION_OPTIMIZELATENCY");
     if (flags & DPOPEN_CREATE) return state_->engine->Host(*desc);
     if (flags & DPOPEN_JOIN) return state_->engine->Join(desc->guidInstance, desc->lpszPasswordA);
     return DPERR_INVALIDFLAGS;
@@ -282,8 +295,9 @@ HRESULT IDirectPlay4A::SetSessionDesc(DPSESSIONDESC2* desc, DWORD) {
     return state_->engine->SetSession(*desc);
 }
 
-HRESULT IDirectPlay4A::SendEx(DPID from, DPID to, DWORD flags, LPVOID data, DWORD size, DWORD, DWORD, LPVOID,
-                              DWORD_PTR* messageId) {
+HRESULT IDirectPlay4A::SendEx(DPID from, DPID to, DWORD flags, LPVOID data, DWORD size, DWORD priority,
+                              DWORD timeout, LPVOID, DWORD_PTR* messageId) {
+    if (priority || timeout) NoteIgnored("a send priority or time-out");
     if (!state_->engine) return DPERR_NOCONNECTION;
     HRESULT code = state_->engine->Send(from, to, data, size, (flags & DPSEND_GUARANTEED) != 0);
     if (messageId) *messageId = 0;

@@ -148,6 +148,4 @@ class Engine final : private TransportSink {
     std::mt19937 random_;
 };
 
-uint64_t NowMs();
-
 }  // namespace dplay

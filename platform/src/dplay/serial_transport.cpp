@@ -46,11 +46,6 @@ speed_t SpeedFor(DWORD baud) {
     return best;
 }
 
-uint64_t NowMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 class SerialTransport final : public Transport {
   public:
     explicit SerialTransport(const NetSettings& settings) : settings_(settings) {}

@@ -16,6 +16,9 @@ namespace dplay {
 
 using ConnId = uint32_t;  // 0 = none
 
+// The steady clock in milliseconds; the network runs on real time.
+uint64_t NowMs();
+
 class TransportSink {
   public:
     virtual void OnConnected(ConnId conn) = 0;
