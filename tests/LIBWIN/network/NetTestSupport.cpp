@@ -86,23 +86,34 @@ int RawPeer::CountSessions(std::chrono::milliseconds wait) {
     std::this_thread::sleep_for(wait);
     found.clear();
     play_->EnumSessions(&desc, 0, TakeFirst, &found, DPENUMSESSIONS_AVAILABLE | DPENUMSESSIONS_ASYNC);
+    if (!found.empty()) lastFound_ = found[0];
     return static_cast<int>(found.size());
 }
 
-bool RawPeer::Join(const char* shortName, const char* longName) {
+HRESULT RawPeer::JoinFound(const char* shortName, const char* longName) {
+    DPSESSIONDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    desc.guidInstance = lastFound_;
+    if (HRESULT code = play_->Open(&desc, DPOPEN_JOIN); FAILED(code)) return code;
+    DPNAME name{sizeof(DPNAME), 0, const_cast<char*>(shortName), const_cast<char*>(longName)};
+    return play_->CreatePlayer(&id, &name, event_, nullptr, 0, 0);
+}
+
+HRESULT RawPeer::Join(const char* shortName, const char* longName, const char* password) {
     DPSESSIONDESC2 desc{};
     desc.dwSize = sizeof desc;
     desc.guidApplication = kGameApplicationGuid;
     std::vector<GUID> found;
-    for (int i = 0; i < 100 && found.empty(); ++i) {
+    for (int i = 0; i < 40 && found.empty(); ++i) {
         play_->EnumSessions(&desc, 0, TakeFirst, &found, DPENUMSESSIONS_AVAILABLE | DPENUMSESSIONS_ASYNC);
         if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (found.empty()) return false;
+    if (found.empty()) return DPERR_NOSESSIONS;
     desc.guidInstance = found[0];
-    if (FAILED(play_->Open(&desc, DPOPEN_JOIN))) return false;
+    desc.lpszPasswordA = const_cast<char*>(password);
+    if (HRESULT code = play_->Open(&desc, DPOPEN_JOIN); FAILED(code)) return code;
     DPNAME name{sizeof(DPNAME), 0, const_cast<char*>(shortName), const_cast<char*>(longName)};
-    return SUCCEEDED(play_->CreatePlayer(&id, &name, event_, nullptr, 0, 0));
+    return play_->CreatePlayer(&id, &name, event_, nullptr, 0, 0);
 }
 
 HRESULT RawPeer::Send(DPID to, const void* data, DWORD size, bool guaranteed) {

@@ -35,9 +35,12 @@ class RawPeer {
   public:
     RawPeer();
     ~RawPeer();
-    bool Join(const char* shortName, const char* longName);
+    // DP_OK, or why the first session found could not be joined (DPERR_NOSESSIONS: none found).
+    HRESULT Join(const char* shortName, const char* longName, const char* password = nullptr);
     // Sessions an asynchronous search lists after waiting the given time.
     int CountSessions(std::chrono::milliseconds wait);
+    // Joins the first session the last CountSessions listed, without searching again.
+    HRESULT JoinFound(const char* shortName, const char* longName);
     HRESULT Send(DPID to, const void* data, DWORD size, bool guaranteed);
     // The next application message within the time, or empty.
     std::vector<uint8_t> ReceiveApp(std::chrono::milliseconds limit, DPID* from = nullptr);
@@ -47,4 +50,5 @@ class RawPeer {
   private:
     IDirectPlay4A* play_ = nullptr;
     HANDLE event_ = nullptr;
+    GUID lastFound_{};
 };

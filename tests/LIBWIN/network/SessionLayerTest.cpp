@@ -205,7 +205,7 @@ TEST_F(SessionLayer, HostSeesJoinerAndItsMessagesInOrderButNoShortOnes) {
     ASSERT_EQ(HostSession(&instance, "Ann|Reef", nullptr, "Ann", "Reef", 8, &self, 0, 7, 3, 0, 0), DP_OK);
     EXPECT_NE(self, 0u);
     RawPeer peer;
-    ASSERT_TRUE(peer.Join("Bob", "Cove"));
+    ASSERT_EQ(peer.Join("Bob", "Cove"), DP_OK);
     ASSERT_TRUE(DispatchUntil([] { return !g_Delivered.empty(); }));
     ASSERT_TRUE(g_Delivered[0].system);
     DWORD type;
@@ -259,6 +259,53 @@ TEST_F(SessionLayer, HostSeesJoinerAndItsMessagesInOrderButNoShortOnes) {
     std::memcpy(&type, g_Delivered[0].data.data(), 4);
     EXPECT_EQ(type, DPSYS_DESTROYPLAYERORGROUP);
     EXPECT_EQ(g_Delivered[0].shortName, "Bob");
+}
+
+struct JoinCase {
+    const char* what;
+    const char* hostPassword;
+    const char* joinPassword;
+    DWORD maxPlayers;
+    HRESULT result;
+};
+
+TEST_F(SessionLayer, TheHostRefusesWrongPasswordsAndFullSessions) {
+    // clang-format off
+    const JoinCase cases[] = {
+        {"open session",      nullptr,  nullptr,  8, DP_OK},
+        {"right password",    "marlin", "marlin", 8, DP_OK},
+        {"no password",       "marlin", nullptr,  8, DPERR_INVALIDPASSWORD},
+        {"wrong password",    "marlin", "tuna",   8, DPERR_INVALIDPASSWORD},
+        {"full: not offered", nullptr,  nullptr,  1, DPERR_NOSESSIONS},
+    };
+    // clang-format on
+    ASSERT_EQ(SelectTCPIP(nullptr, 0), DP_OK);
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GUID instance{};
+        DPID self = 0;
+        ASSERT_EQ(HostSession(&instance, "Ann|Reef", c.hostPassword, "Ann", "Reef", c.maxPlayers, &self, 0, 0,
+                              0, 0, 0),
+                  DP_OK);
+        RawPeer peer;
+        EXPECT_EQ(peer.Join("Bob", "Cove", c.joinPassword), c.result);
+        ASSERT_EQ(ListPlayers(&instance), DP_OK);
+        EXPECT_EQ(GetPlayerCount(), c.result == DP_OK ? 2 : 1);
+        ASSERT_EQ(CloseSession(), DP_OK);
+    }
+}
+
+TEST_F(SessionLayer, JoinDisabledRefusesAPeerThatFoundTheSessionBefore) {
+    ASSERT_EQ(SelectTCPIP(nullptr, 0), DP_OK);
+    GUID instance{};
+    DPID self = 0;
+    ASSERT_EQ(HostSession(&instance, "Ann|Reef", nullptr, "Ann", "Reef", 8, &self, 0, 0, 0, 0, 0), DP_OK);
+    RawPeer peer;
+    ASSERT_EQ(peer.CountSessions(std::chrono::milliseconds(300)), 1);
+    ASSERT_EQ(SetJoinDisabled(1), DP_OK);
+    EXPECT_EQ(peer.JoinFound("Bob", "Cove"), DPERR_NONEWPLAYERS);
+    ASSERT_EQ(SetJoinDisabled(0), DP_OK);
+    EXPECT_EQ(peer.JoinFound("Bob", "Cove"), DP_OK);
 }
 
 TEST_F(SessionLayer, FailedJoinLeavesNoSessionOpen) {
