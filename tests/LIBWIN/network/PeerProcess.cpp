@@ -1,13 +1,15 @@
 #include "PeerProcess.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,9 +107,27 @@ int PeerProcess::Wait(std::chrono::milliseconds limit) {
     return -1;
 }
 
+namespace {
+
+// A search port of this test process's own: the number of a TCP port the
+// system handed out and this process holds while it runs, so no other test
+// process is given the same number (searches use it as a UDP port).
+int OwnSearchPort() {
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 47624;
+    return ntohs(address.sin_port);
+}
+
+}  // namespace
+
 std::map<std::string, std::string> LoopbackSettings() {
-    static std::atomic<int> counter{0};
-    int port = 20000 + static_cast<int>((::getpid() * 13 + counter++ * 7919) % 30000);
+    static const int port = OwnSearchPort();
     return {{"TIDEWAKE_NET_BROADCAST", "127.255.255.255"},
             {"TIDEWAKE_NET_PORT", std::to_string(port)},
             {"TIDEWAKE_NET_TIMEOUT_MS", "1500"},
