@@ -69,6 +69,7 @@ void Engine::Housekeeping(uint64_t now) {
     }
     std::erase_if(found_, [now](const FoundSession& s) { return now - s.seenMs > kSessionForgetMs; });
     // A connection that never becomes a player of this session is closed.
+    if (transport_->SingleLine()) return;
     std::vector<ConnId> stale;
     for (auto& [id, c] : conns_) {
         if (c.player || id == hostConn_) continue;

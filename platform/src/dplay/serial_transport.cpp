@@ -156,6 +156,8 @@ class SerialTransport final : public Transport {
 
     void Flush() override { WriteOut(); }
 
+    bool SingleLine() const override { return true; }
+
   private:
     uint64_t PingInterval() const { return settings_.timeoutMs / 4 < 250 ? settings_.timeoutMs / 4 : 250; }
 

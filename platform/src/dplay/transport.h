@@ -54,6 +54,9 @@ class Transport {
     // Where other peers reach the peer at the end of this connection.
     virtual PeerAddress RemoteAddress(ConnId conn) = 0;
     virtual void Flush() = 0;
+    // True for a single line to one peer (the serial cable): its connection is
+    // the line itself, up between sessions too, and never closed for idling.
+    virtual bool SingleLine() const { return false; }
 };
 
 // Settings of the stand-in (environment, see dplay.h).
