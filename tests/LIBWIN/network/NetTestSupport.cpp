@@ -44,17 +44,22 @@ bool DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds 
     return false;
 }
 
-RawPeer::RawPeer() {
+RawPeer::RawPeer(const char* host, uint16_t port) {
     CoCreateInstance(CLSID_DirectPlay, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectPlay4A,
                      reinterpret_cast<LPVOID*>(&play_));
     IDirectPlayLobby3A* lobby = nullptr;
     CoCreateInstance(CLSID_DirectPlayLobby, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectPlayLobby3A,
                      reinterpret_cast<LPVOID*>(&lobby));
-    DPCOMPOUNDADDRESSELEMENT sp{DPAID_ServiceProvider, sizeof(GUID), const_cast<GUID*>(&DPSPGUID_TCPIP)};
+    DPCOMPOUNDADDRESSELEMENT elements[3] = {
+        {DPAID_ServiceProvider, sizeof(GUID), const_cast<GUID*>(&DPSPGUID_TCPIP)},
+        {DPAID_INet, host ? static_cast<DWORD>(std::strlen(host) + 1) : 0, const_cast<char*>(host)},
+        {DPAID_INetPort, sizeof port, &port},
+    };
+    DWORD count = host ? (port ? 3 : 2) : 1;
     DWORD size = 0;
-    lobby->CreateCompoundAddress(&sp, 1, nullptr, &size);
+    lobby->CreateCompoundAddress(elements, count, nullptr, &size);
     std::vector<uint8_t> address(size);
-    lobby->CreateCompoundAddress(&sp, 1, address.data(), &size);
+    lobby->CreateCompoundAddress(elements, count, address.data(), &size);
     play_->InitializeConnection(address.data(), 0);
     lobby->Release();
     event_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);

@@ -33,7 +33,8 @@ bool DispatchUntil(const std::function<bool()>& done,
 // A peer of its own DirectPlay object on TCP/IP, joining the first session it finds.
 class RawPeer {
   public:
-    RawPeer();
+    // Searching by broadcast, or at the named host and port.
+    explicit RawPeer(const char* host = nullptr, uint16_t port = 0);
     ~RawPeer();
     // DP_OK, or why the first session found could not be joined (DPERR_NOSESSIONS: none found).
     HRESULT Join(const char* shortName, const char* longName, const char* password = nullptr);

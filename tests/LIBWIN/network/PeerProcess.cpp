@@ -107,8 +107,6 @@ int PeerProcess::Wait(std::chrono::milliseconds limit) {
     return -1;
 }
 
-namespace {
-
 // A search port of this test process's own: the number of a TCP port the
 // system handed out and this process holds while it runs, so no other test
 // process is given the same number (searches use it as a UDP port).
@@ -123,8 +121,6 @@ int OwnSearchPort() {
         return 47624;
     return ntohs(address.sin_port);
 }
-
-}  // namespace
 
 std::map<std::string, std::string> LoopbackSettings() {
     static const int port = OwnSearchPort();

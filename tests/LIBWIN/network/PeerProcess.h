@@ -39,3 +39,5 @@ class PeerProcess {
 
 // Settings that keep a test's traffic on loopback and apart from other tests.
 std::map<std::string, std::string> LoopbackSettings();
+// Another search port that no other test process uses.
+int OwnSearchPort();

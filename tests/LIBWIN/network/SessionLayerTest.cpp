@@ -308,6 +308,20 @@ TEST_F(SessionLayer, JoinDisabledRefusesAPeerThatFoundTheSessionBefore) {
     EXPECT_EQ(peer.JoinFound("Bob", "Cove"), DP_OK);
 }
 
+TEST_F(SessionLayer, ATypedHostAndPortIsAskedDirectly) {
+    ASSERT_EQ(SelectTCPIP(nullptr, 0), DP_OK);
+    GUID instance{};
+    DPID self = 0;
+    ASSERT_EQ(HostSession(&instance, "Ann|Reef", nullptr, "Ann", "Reef", 8, &self, 0, 0, 0, 0, 0), DP_OK);
+    auto hostPort = static_cast<uint16_t>(std::atoi(std::getenv("TIDEWAKE_NET_PORT")));
+    // Later searches broadcast to a port where nobody answers.
+    ::setenv("TIDEWAKE_NET_PORT", std::to_string(OwnSearchPort()).c_str(), 1);
+    RawPeer broadcaster;
+    EXPECT_EQ(broadcaster.CountSessions(std::chrono::milliseconds(400)), 0);
+    RawPeer direct("127.0.0.1", hostPort);
+    EXPECT_EQ(direct.Join("Bob", "Cove"), DP_OK);
+}
+
 TEST_F(SessionLayer, FailedJoinLeavesNoSessionOpen) {
     ASSERT_EQ(SelectTCPIP(nullptr, 0), DP_OK);
     GUID nowhere{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
