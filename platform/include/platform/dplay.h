@@ -20,9 +20,6 @@
 #include "platform/windows.h"
 
 using DPID = DWORD;
-using DWORD_PTR = uintptr_t;
-using REFCLSID = const GUID&;
-using REFGUID = const GUID&;
 
 struct IUnknown;
 
@@ -70,7 +67,6 @@ constexpr HRESULT MakeDirectPlayResult(uint32_t code) {
     return static_cast<HRESULT>(0x88770000u | code);
 }
 constexpr HRESULT DP_OK = S_OK;
-constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000A);
 constexpr HRESULT DPERR_ALREADYINITIALIZED = MakeDirectPlayResult(5);
 constexpr HRESULT DPERR_BUFFERTOOSMALL = MakeDirectPlayResult(30);
 constexpr HRESULT DPERR_CANTCREATEPLAYER = MakeDirectPlayResult(60);
