@@ -69,8 +69,13 @@ inline constexpr FailureStep kFailureSteps[] = {
     {"dsound.position",      false, "GetCurrentPosition fails"},
     {"avi.open",             false, "AVIFileOpen fails"},
     {"avi.frame",            false, "AVIStreamGetFrame returns no frame"},
+    {"dplay.create",         false, "creating a DirectPlay object fails (out of memory)"},
+    {"dplay.lobby",          false, "creating a DirectPlay lobby object fails (out of memory)"},
 };
 // clang-format on
+
+inline constexpr const char* kDplayCreate = "dplay.create";
+inline constexpr const char* kDplayLobby = "dplay.lobby";
 
 // True when step ("name" or "name=value") names a step of the table.
 bool KnownStep(const std::string& step);

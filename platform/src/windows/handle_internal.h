@@ -1,22 +1,12 @@
-// What a HANDLE points to: a started process or an event.
+// The kernel objects behind HANDLE: processes, events and threads. Each kind
+// answers a wait; CloseHandle deletes the object through the base.
 #pragma once
-
-#include <sys/types.h>
 
 #include "platform/windows.h"
 
-namespace platform {
-struct EventState;
-}
-
 struct PlatformHandle {
-    pid_t pid = -1;
-    bool exited = false;
-    int exitCode = 0;
-    platform::EventState* event = nullptr;  // set for events, which own it
+    virtual ~PlatformHandle() = default;
+    // WAIT_OBJECT_0 when the object is signalled within the time, WAIT_TIMEOUT
+    // or WAIT_FAILED otherwise. A wait on an auto-reset event consumes it.
+    virtual DWORD Wait(DWORD milliseconds) = 0;
 };
-
-namespace platform {
-DWORD WaitForEvent(PlatformHandle* handle, DWORD milliseconds);
-void DestroyEvent(PlatformHandle* handle);
-}  // namespace platform
