@@ -59,8 +59,23 @@ inline constexpr FailureStep kFailureSteps[] = {
     {"dinput.device",        false, "CreateDevice fails"},
     {"dinput.acquire",       false, "Acquire fails (another program has the device)"},
     {"dinput.lost",          false, "GetDeviceState reports the input lost and unacquires"},
+    {"dsound.create",        false, "DirectSoundCreate finds no device"},
+    {"dsound.coop",          false, "the sound device's SetCooperativeLevel fails"},
+    {"dsound.primary",       false, "the primary sound buffer cannot be created"},
+    {"dsound.buffer",        false, "a secondary sound buffer cannot be created"},
+    {"dsound.lost",          false, "the next Lock finds the sound buffer lost (once)"},
+    {"dsound.restore",       false, "restoring a lost sound buffer fails"},
+    {"dsound.notify",        false, "SetNotificationPositions fails"},
+    {"dsound.position",      false, "GetCurrentPosition fails"},
+    {"avi.open",             false, "AVIFileOpen fails"},
+    {"avi.frame",            false, "AVIStreamGetFrame returns no frame"},
+    {"dplay.create",         false, "creating a DirectPlay object fails (out of memory)"},
+    {"dplay.lobby",          false, "creating a DirectPlay lobby object fails (out of memory)"},
 };
 // clang-format on
+
+inline constexpr const char* kDplayCreate = "dplay.create";
+inline constexpr const char* kDplayLobby = "dplay.lobby";
 
 // True when step ("name" or "name=value") names a step of the table.
 bool KnownStep(const std::string& step);
