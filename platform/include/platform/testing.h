@@ -46,6 +46,7 @@
 //   dinput.acquire        Acquire fails (another program has the device)
 //   dinput.lost           GetDeviceState reports the input lost and unacquires
 //   timer.create          timeSetEvent cannot start a timer
+//   timer.thread          timers run on their own real-time thread, as on the window backend
 //   file.write=N          a file opened for writing fails every write after its first N bytes
 //   file.rename           replacing a file by another (ReplaceFile) fails
 #pragma once

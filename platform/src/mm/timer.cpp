@@ -104,7 +104,8 @@ MMRESULT timeSetEvent(UINT delayMs, UINT, LPTIMECALLBACK callback, DWORD_PTR use
     record->periodic = (flags & TIME_PERIODIC) != 0;
     record->callback = callback;
     record->user = user;
-    const bool headless = platform::IsHeadless();
+    // "timer.thread" gives a headless test the window backend's real-time timer.
+    const bool headless = platform::IsHeadless() && !platform::testing::Armed("timer.thread");
     platform::Timers& timers = platform::Get();
     std::lock_guard guard(timers.lock);
     record->id = timers.nextId++;
