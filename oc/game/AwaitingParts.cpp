@@ -1,6 +1,6 @@
 // Temporary bodies of the calls game mode makes into parts that are still
 // being written: the angler, the fish, the camera controller, the heads-up
-// panels, the in-game screens, the sound banks, the in-game network messages
+// panels, the in-game screens, the in-game network messages
 // and the lobby's player table. Each is minimal.
 #include <cstring>
 
@@ -16,7 +16,6 @@
 #include "oc/panels/OcPanels.h"
 #include "oc/screens/OcGameScreens.h"
 #include "oc/shell/OcShellState.h"
-#include "oc/sound/OcSoundBanks.h"
 
 // Filled in by the angler code.
 OcAngler::OcAngler(int32_t boat, World* owner, int32_t) : ObjectGroup(owner), boatIndex(boat) {
@@ -115,16 +114,6 @@ int32_t OcGameScreens::AnyRequest() const {
 int32_t OcGameScreens::IsVisible(int32_t) const {
     return 0;
 }
-
-// Filled in by the sound bank code: no sound device, so sound is off.
-float g_MusicVolume = 1.0f;
-float g_EffectsVolume = 1.0f;
-float g_VoiceVolume = 1.0f;
-int OC_InitSound(HWND) {
-    return -1;
-}
-void OC_ShutdownSound() {}
-void OC_PlayEffect(int32_t, int32_t) {}
 
 // Filled in by the in-game network message code.
 uint32_t g_NetGameOn = 0;
