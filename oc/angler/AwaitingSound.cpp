@@ -1,0 +1,25 @@
+// Temporary bodies of the sound banks, until the sound code lands: silence.
+#include "oc/sound/OcSoundBanks.h"
+
+// filled in by the sound banks code
+int32_t g_FightMusic = -1;
+// filled in by the sound banks code
+void OC_PlayBgm(int, int) {}
+// filled in by the sound banks code
+void OC_StopBgm(int) {}
+// filled in by the sound banks code
+void OC_PlayEffect(int, int) {}
+// filled in by the sound banks code
+void OC_StopEffect(int) {}
+// filled in by the sound banks code
+void OC_PlayVoice(int) {}
+// filled in by the sound banks code
+void OC_PlayVoiceIfIdle(int) {}
+// filled in by the sound banks code
+void OC_StopAllSounds() {}
+// filled in by the sound banks code
+void OC_SetEffectFrequency(int, int) {}
+// filled in by the sound banks code
+void OC_SetEffectPosition(int, const Vec3&, const Vec3&) {}
+// filled in by the sound banks code
+void OC_UpdateListener() {}
