@@ -3,7 +3,6 @@
 #include "oc/game/OcGame.h"
 #include "oc/mode/OcGameMode.h"
 #include "oc/particles/OcParticles.h"
-#include "oc/scenery/OcSea.h"
 
 // filled in by the game-mode code
 SceneRoot* g_SceneRoot = nullptr;
@@ -26,30 +25,48 @@ OcAngler* g_RemoteAnglers[kMaxRemoteAnglers] = {};
 int32_t g_RemoteAnglerCount = 0;
 OcFish* g_Fishes[kMaxFishes] = {};
 int32_t g_FishCount = 0;
+OcSea* g_Sea = nullptr;
+OcSeaBackdrop* g_SeaBackdrop = nullptr;
 
 // filled in by the world-build code
 void OC_SetGameState(int32_t state) {
     g_GameState = state;
 }
 
-// filled in by the sea code
-OcSea* g_Sea = nullptr;
-OcSeaBackdrop* g_SeaBackdrop = nullptr;
-
 // filled in by the particle code
 OcParticleEmitter::OcParticleEmitter() = default;
+// filled in by the particle code
 OcParticleEmitter::~OcParticleEmitter() = default;
+// filled in by the particle code
 void OcParticleEmitter::AllocParticles(int32_t n) {
     poolSize = n;
 }
+// filled in by the particle code
 void OcParticleEmitter::Reset() {
     stopped = 0;
     finished = 0;
 }
+// filled in by the particle code
+OcParticleList::OcParticleList() : header(std::make_unique<OcEmitterChain>()) {}
+// filled in by the particle code
 OcParticleList::~OcParticleList() {
-    emitters.DeleteAll();
+    OcParticleEmitter* emitter = header->first;
+    while (emitter != nullptr) {
+        OcParticleEmitter* following = emitter->next;
+        delete emitter;
+        emitter = following;
+    }
 }
+// filled in by the particle code
 int32_t OcParticleList::Add(OcParticleEmitter* emitter) {
-    emitter->index = emitters.count;
-    return emitters.Append(emitter);
+    emitter->index = header->count;
+    emitter->prev = header->last;
+    emitter->next = nullptr;
+    if (header->last) {
+        header->last->next = emitter;
+    } else {
+        header->first = emitter;
+    }
+    header->last = emitter;
+    return ++header->count;
 }

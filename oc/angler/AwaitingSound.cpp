@@ -4,22 +4,20 @@
 // filled in by the sound banks code
 int32_t g_FightMusic = -1;
 // filled in by the sound banks code
-void OC_PlayBgm(int, int) {}
+void OC_PlayBgm(int32_t, int32_t) {}
 // filled in by the sound banks code
-void OC_StopBgm(int) {}
+void OC_StopBgm(int32_t) {}
 // filled in by the sound banks code
-void OC_PlayEffect(int, int) {}
+void OC_StopEffect(int32_t) {}
 // filled in by the sound banks code
-void OC_StopEffect(int) {}
+void OC_PlayVoice(int32_t) {}
 // filled in by the sound banks code
-void OC_PlayVoice(int) {}
-// filled in by the sound banks code
-void OC_PlayVoiceIfIdle(int) {}
+void OC_PlayVoiceIfIdle(int32_t) {}
 // filled in by the sound banks code
 void OC_StopAllSounds() {}
 // filled in by the sound banks code
-void OC_SetEffectFrequency(int, int) {}
+void OC_SetEffectFrequency(int32_t, int32_t) {}
 // filled in by the sound banks code
-void OC_SetEffectPosition(int, const Vec3&, const Vec3&) {}
+void OC_SetEffectPosition(int32_t, const Vec3&, const Vec3&) {}
 // filled in by the sound banks code
 void OC_UpdateListener() {}

@@ -82,16 +82,16 @@ int EngineFrequency(float speed) {
 }
 
 float WaveHeightAt(float x, float z) {
-    if (g_Sea == nullptr || g_Sea->cellSize == 0.0f) return 0.0f;
-    const float c = g_Sea->cellSize;
-    const float p = static_cast<float>(g_Sea->wavePhase & 0xFFFF);
+    if (g_Sea == nullptr || g_Sea->cell == 0.0f) return 0.0f;
+    const float c = g_Sea->cell;
+    const float p = static_cast<float>(g_Sea->phase & 0xFFFF);
     return SineTable[TableAngle(p + x / c * 14560.0f)] * CosineTable[TableAngle(p + z / c * 14560.0f)] *
-           g_Sea->waveAmplitude * 0.6f;
+           g_Sea->amplitude * 0.6f;
 }
 
 OcAngler::OcAngler(int32_t boat, World* targetWorld, int32_t loadFlag) : boatIndex(boat) {
-    static constexpr int32_t kRodGuideVertices[kLineSegmentCount] = {51, 48, 45, 42, 39, 36, 28};
-    for (int i = 0; i < kLineSegmentCount; ++i) rodVertices[i] = kRodGuideVertices[i];
+    static constexpr int32_t kRodGuideVertices[kLineSegments] = {51, 48, 45, 42, 39, 36, 28};
+    for (int i = 0; i < kLineSegments; ++i) rodVertices[i] = kRodGuideVertices[i];
     CreateLineSegments();
     SetName("ANGLER");
     StartAnimation(0, kAnimLoop, 1.0f);
@@ -199,7 +199,7 @@ int32_t OcAngler::Update() {
     UpdateRodGuides();
     UpdateLine();
     if (state != kAnglerFishOn) OC_StopEffect(kReelEffect);
-    if (state == kAnglerCasting && g_GameScreens != nullptr) {
+    if (state == kAnglerCast && g_GameScreens != nullptr) {
         const int bait = g_GameScreens->GetBait();
         for (int i = 0; i < kBaitCount; ++i) (i == bait ? Show : Hide)(baits[i]);
     }
@@ -208,7 +208,7 @@ int32_t OcAngler::Update() {
 
 void OcAngler::EnterState(int32_t s) {
     switch (s) {
-        case kAnglerCruising:
+        case kAnglerCruise:
             StartAnimation(0, kAnimHold, 1.0f);
             if (g_DragPanel) {
                 g_DragPanel->hidden = 0;
@@ -223,10 +223,10 @@ void OcAngler::EnterState(int32_t s) {
         case kAnglerFishOn:
             if (g_AnglerPanel) g_AnglerPanel->reeledIn = 0;
             break;
-        case kAnglerSessionOver:
+        case kAnglerSessionEnd:
             if (g_GameScreens) g_GameScreens->Request(3, 0, 0, 7.0f);
             TakeLineIn();
-            state = kAnglerSessionOver;
+            state = kAnglerSessionEnd;
             break;
         default:
             break;
@@ -235,12 +235,12 @@ void OcAngler::EnterState(int32_t s) {
 
 void OcAngler::RunState(int32_t s) {
     switch (s) {
-        case kAnglerCruising:
+        case kAnglerCruise:
             SetLineHidden(true);
             StepAnimation();
             MoveBoat();
             break;
-        case kAnglerCasting:
+        case kAnglerCast:
             if (Cast()) state = kAnglerTrolling;
             StepAnimation();
             MoveBoat();
@@ -260,22 +260,22 @@ void OcAngler::RunState(int32_t s) {
             break;
         }
         case kAnglerLanding:
-            if (Land()) state = kAnglerCruising;
+            if (Land()) state = kAnglerCruise;
             StepAnimation();
             break;
         case kAnglerLineLost:
-            if (LoseLine()) state = kAnglerCruising;
+            if (LoseLine()) state = kAnglerCruise;
             StepAnimation();
             break;
         case kAnglerFishEscaped:
-            if (LoseFish()) state = kAnglerCruising;
+            if (LoseFish()) state = kAnglerCruise;
             StepAnimation();
             break;
-        case kAnglerSessionOver:
-            if (!IsRequested(3) && EndSession()) state = kAnglerCruising;
+        case kAnglerSessionEnd:
+            if (!IsRequested(3) && EndSession()) state = kAnglerCruise;
             break;
         case kAnglerSilentReset:
-            if (SilentReset()) state = kAnglerCruising;
+            if (SilentReset()) state = kAnglerCruise;
             StepAnimation();
             break;
         default:
@@ -409,12 +409,12 @@ void OcAngler::MoveBoat() {
 
 void OcAngler::UpdateRodGuides() {
     if (rodMesh == nullptr) return;
-    for (int i = 0; i < kLineSegmentCount; ++i) guides[i] = rodMesh->GetVertexPosition(rodVertices[i]);
+    for (int i = 0; i < kLineSegments; ++i) guides[i] = rodMesh->GetVertexPosition(rodVertices[i]);
     guides[6].y += 0.12f;
 }
 
 void OcAngler::UpdateLineSegments() {
-    for (int i = 0; i < kLineSegmentCount; ++i) {
+    for (int i = 0; i < kLineSegments; ++i) {
         LineObject* segment = lineSegments[i];
         if (segment == nullptr) continue;
         segment->model.SetIdentity();
@@ -442,8 +442,8 @@ void OcAngler::CreateLureSplash() {
     emitter->direction = Vec3{0.0f, 1.0f, 0.0f};
     emitter->angleSpreadY = 60.0f;
     emitter->angleSpreadX = 60.0f;
-    emitter->secondBase = 18;
-    emitter->secondRange = 5;
+    emitter->secondCountBase = 18;
+    emitter->secondCountRange = 5;
     emitter->lifeBase = 37;
     emitter->lifeRange = 25;
     emitter->emissionBase = 7;
@@ -537,7 +537,7 @@ void OcAngler::TakeLineIn() {
     ResetLure();
     StopFightMusic();
     ResetView();
-    state = kAnglerCruising;
+    state = kAnglerCruise;
     if (hookedFish) {
         hookedFish->Unhook();
         hookedFish = nullptr;
@@ -574,7 +574,7 @@ void OcAngler::RestartRun() {
     TakeLineIn();
     OC_ResetCamera();
     boatHold = 0;
-    state = kAnglerCruising;
+    state = kAnglerCruise;
     PlaceGameCamera(frame);
     if (g_DragPanel) g_DragPanel->SetClock(g_StartRecord.minutes, 0);
     OC_SetGameState(4);

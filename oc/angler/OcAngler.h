@@ -33,7 +33,7 @@ struct OcAnimationRange {
 inline constexpr int kBoatCount = 8;
 inline constexpr int kBodyPartCount = 30;
 inline constexpr int kBaitCount = 12;
-inline constexpr int kLineSegmentCount = 7;
+inline constexpr int kLineSegments = 7;
 inline constexpr int kAnglerAnimationCount = 20;
 
 extern const OcBoatSpec g_BoatSpecs[kBoatCount];
@@ -46,14 +46,14 @@ extern const char* const g_BodyPartNames[kBodyPartCount];
 // The angler's states (a shared number: panels, screens and the state machine set some).
 enum AnglerState : int32_t {
     kAnglerConstructed = 0,
-    kAnglerCruising = 1,
-    kAnglerCasting = 2,
+    kAnglerCruise = 1,
+    kAnglerCast = 2,
     kAnglerTrolling = 3,
     kAnglerFishOn = 5,
     kAnglerLanding = 6,
     kAnglerLineLost = 8,
     kAnglerFishEscaped = 9,
-    kAnglerSessionOver = 10,
+    kAnglerSessionEnd = 10,
     kAnglerSilentReset = 11,
 };
 
@@ -79,6 +79,7 @@ class OcAngler : public ObjectGroup {
     ~OcAngler() override;
     void AfterLoad() override;
 
+    using ObjectGroup::Update;
     int32_t Update();
     void SetState(int32_t s) { state = s; }
 
@@ -152,10 +153,10 @@ class OcAngler : public ObjectGroup {
     int32_t previousState = 0;
     float LineLen = 0.0f;
     uint32_t secondsHooked = 0;
-    LineObject* lineSegments[kLineSegmentCount] = {};
+    LineObject* lineSegments[kLineSegments] = {};
     MeshBase* rodMesh = nullptr;
-    int32_t rodVertices[kLineSegmentCount] = {};
-    Vec3 guides[kLineSegmentCount] = {};
+    int32_t rodVertices[kLineSegments] = {};
+    Vec3 guides[kLineSegments] = {};
     Vec3 lurePosition{0.0f, 0.0f, 0.0f};
     Timer stepTimer;
     int32_t animationNumber = -1;

@@ -12,6 +12,7 @@
 #include "oc/game/OcGame.h"
 #include "oc/mode/OcGameMode.h"
 #include "oc/scenery/OcSea.h"
+#include "oc/scenery/OcSeaBackdrop.h"
 #include "oc/screens/OcGameScreens.h"
 #include "oc/sound/OcSoundBanks.h"
 #include "platform/crt.h"
@@ -313,8 +314,7 @@ void OC_UpdateCamera() {
         OC_UnderwaterSounds();
         g_Underwater = 1;
         if (g_SeaBackdrop) {
-            g_ClearColour = Vec3{g_SeaBackdrop->underwaterTint[0], g_SeaBackdrop->underwaterTint[1],
-                                 g_SeaBackdrop->underwaterTint[2]};
+            g_ClearColour = g_SeaBackdrop->underwaterTint;
         }
     } else if (camera.frame.position.y >= kSurfaceLine && g_Underwater) {
         OC_LeaveUnderwater();

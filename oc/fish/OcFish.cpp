@@ -80,8 +80,8 @@ OcFish::OcFish() {
     emitter->emissionRange = 100;
     emitter->lifeBase = 20;
     emitter->lifeRange = 8;
-    emitter->secondBase = 20;
-    emitter->secondRange = 10;
+    emitter->secondCountBase = 20;
+    emitter->secondCountRange = 10;
     emitter->startColour = Vec3{1.0f, 1.0f, 1.0f};
     emitter->startColourSpread = Vec3{0.0f, 0.0f, 0.0f};
     emitter->endColour = Vec3{0.3f, 0.5f, 0.7f};
@@ -213,7 +213,7 @@ void OcFish::ChangeAnimation(int range) {
     frameLast = animationRanges[2 * range + 1];
 }
 
-void OcFish::Update() {
+int32_t OcFish::Update() {
     AdvanceAnimation();
     frozen = ((hooked && AnyRequest()) || held) ? 1 : 0;
     if (frozen) {
@@ -258,6 +258,7 @@ void OcFish::Update() {
     if (surfacePhase > 1.0f) surfacePhase = 0.0f;
     ApplyPlacement();
     if (hooked) AttachLine();
+    return 0;
 }
 
 void OcFish::AdvanceAnimation() {

@@ -55,7 +55,8 @@ class OcFish : public ObjectGroup {
     void AfterLoad() override;
 
     void Init(int32_t species, World* world);
-    void Update();
+    using ObjectGroup::Update;
+    int32_t Update();
     void Respawn();
     float Weight() const;
     void WaitHidden(uint32_t ms);

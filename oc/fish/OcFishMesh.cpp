@@ -5,8 +5,10 @@
 #include "LIBWIN/engine/scene/Camera.h"
 #include "oc/camera/OcCameraController.h"
 #include "oc/fish/OcFish.h"
+#include "oc/game/OcGame.h"
 #include "oc/mode/OcGameMode.h"
 #include "oc/scenery/OcSea.h"
+#include "oc/scenery/OcSeaBackdrop.h"
 
 namespace {
 
@@ -137,7 +139,9 @@ void OcFishMesh::DrawUnderwater() {
     if (!drawn || device == nullptr || fish == nullptr) return;
     float tint[3] = {0.0f, 0.0f, 0.0f};
     if (g_SeaBackdrop) {
-        for (int i = 0; i < 3; ++i) tint[i] = g_SeaBackdrop->underwaterTint[i];
+        tint[0] = g_SeaBackdrop->underwaterTint.x;
+        tint[1] = g_SeaBackdrop->underwaterTint.y;
+        tint[2] = g_SeaBackdrop->underwaterTint.z;
     }
     DrawFaces(
         device, *this,

@@ -76,9 +76,10 @@ OcDragPanel::OcDragPanel(IDirectDraw4* directDraw, IDirectDrawSurface4* backBuff
 
 OcDragPanel::~OcDragPanel() = default;
 
-void OcDragPanel::SetPlacement(const RECT& rectangle) {
-    placement = rectangle;
-    x = rectangle.right - bars[0].GetWidth();
+void OcDragPanel::SetPlacement(const RECT* rectangle) {
+    if (rectangle == nullptr) return;
+    placement = *rectangle;
+    x = rectangle->right - bars[0].GetWidth();
     y = 0;
 }
 
@@ -97,7 +98,7 @@ void OcDragPanel::EndSessionWhenOut() {
     if (minutes >= 0) return;
     minutes = 0;
     seconds = 0;
-    if (!AnyRequest() && g_Angler) g_Angler->SetState(kAnglerSessionOver);
+    if (!AnyRequest() && g_Angler) g_Angler->SetState(kAnglerSessionEnd);
 }
 
 void OcDragPanel::CountDownOneSecond() {
@@ -148,7 +149,7 @@ void OcDragPanel::HandleInput() {
     }
     if (keys->KeyReleased(0x1C) || keys->KeyReleased(0x9C)) {
         buttonState = kLineOut;
-        if (g_Angler) g_Angler->SetState(kAnglerCasting);
+        if (g_Angler) g_Angler->SetState(kAnglerCast);
         return;
     }
     if (hidden || g_Mouse == nullptr) return;
@@ -163,7 +164,7 @@ void OcDragPanel::HandleInput() {
         buttonState = kPressed;
     } else if (buttonState == kPressed) {
         buttonState = kLineOut;
-        if (g_Angler) g_Angler->SetState(kAnglerCasting);
+        if (g_Angler) g_Angler->SetState(kAnglerCast);
     } else {
         buttonState = kHover;
     }

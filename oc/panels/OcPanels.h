@@ -29,7 +29,7 @@ class OcDragPanel {
     OcDragPanel(const OcDragPanel&) = delete;
     OcDragPanel& operator=(const OcDragPanel&) = delete;
 
-    void SetPlacement(const RECT& rectangle);
+    void SetPlacement(const RECT* rectangle);
     void SetState(int32_t newState);
     void SetClock(int32_t newMinutes, int32_t newSeconds);
     void Update();
@@ -47,7 +47,7 @@ class OcDragPanel {
     std::unique_ptr<OcSprite[]> lamps;
     std::unique_ptr<OcSprite[]> digits;
     std::unique_ptr<OcSprite[]> labels;
-    int32_t hidden = 1;
+    uint32_t hidden = 1;
     int32_t buttonState = kNormal;
     int32_t dragLevel = 3;
 

@@ -20,6 +20,7 @@
 #include "backends/headless/script.h"
 #include "core/backend.h"
 #include "core/events.h"
+#include "mm/timer_internal.h"
 #include "platform/testing.h"
 #include "windows/window_manager.h"
 
@@ -125,6 +126,7 @@ class HeadlessBackend final : public Backend {
             std::fflush(stderr);
             ::_exit(124);
         }
+        DeliverVirtualTimerTicks(now);
     }
 
     void Deliver(const ScriptEvent& event) {
@@ -183,9 +185,10 @@ std::unique_ptr<Backend> CreateHeadlessBackend() {
 namespace testing {
 void SetClock(uint32_t ms) {
     g_virtualNow.store(ms);
+    RebaseVirtualTimers(ms);
 }
 void AdvanceClock(uint32_t ms) {
-    g_virtualNow.fetch_add(ms);
+    DeliverVirtualTimerTicks(g_virtualNow.fetch_add(ms) + ms);
 }
 }  // namespace testing
 
