@@ -33,10 +33,13 @@ struct TemporaryInstall {
         demodata::WriteAll(path);
     }
     ~TemporaryInstall() {
+        // A death test's child ends through exit() too; only the creator cleans up.
+        if (::getpid() != owner) return;
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
     std::filesystem::path path;
+    pid_t owner = ::getpid();
 };
 
 }  // namespace
