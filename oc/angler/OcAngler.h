@@ -9,6 +9,7 @@
 #include "LIBWIN/engine/core/Timer.h"
 #include "LIBWIN/engine/math/Vec3.h"
 #include "LIBWIN/engine/scene/ObjectGroup.h"
+#include "oc/names/OcNames.h"
 
 class World;
 class MeshBase;
@@ -30,7 +31,6 @@ struct OcAnimationRange {
     float last;
 };
 
-inline constexpr int kBoatCount = 8;
 inline constexpr int kBodyPartCount = 30;
 inline constexpr int kBaitCount = 12;
 inline constexpr int kLineSegments = 7;
