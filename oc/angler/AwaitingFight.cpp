@@ -5,8 +5,14 @@
 // filled in by the fight code
 void OcAngler::Fight() {}
 
-// filled in by the fight code
+// filled in by the fight code: only the tow of the trolled lure
 void OcAngler::UpdateLine() {
+    if (hookedFish == nullptr) {
+        Vec3 v = Vec3Sub(guides[0], lurePosition);
+        v.y = 0.0f;
+        const float d = v.Length();
+        if (d > LineLen && d > 0.0f) lurePosition.AddAssign(Vec3Scale(v, (d - LineLen) / d));
+    }
     UpdateLineSegments();
 }
 

@@ -143,11 +143,13 @@ void OcDragPanel::HandleInput() {
         if (dragLevel > 1) --dragLevel;
     }
     if (buttonState == kLineOut) return;
+    // The release test runs while the key is held too: that is where it latches the press.
+    const bool enterReleased = keys->KeyReleased(0x1C) || keys->KeyReleased(0x9C);
     if (keys->KeyDown(0x1C) || keys->KeyDown(0x9C)) {
         buttonState = kPressed;
         return;
     }
-    if (keys->KeyReleased(0x1C) || keys->KeyReleased(0x9C)) {
+    if (enterReleased) {
         buttonState = kLineOut;
         if (g_Angler) g_Angler->SetState(kAnglerCast);
         return;

@@ -185,7 +185,7 @@ TEST_F(PanelsTest, EnterCastsOnReleaseAndTabHidesThePanel) {
     Hold(0x1C);
     drag_->Update();
     EXPECT_EQ(drag_->buttonState, OcDragPanel::kPressed);
-    Tap(0x1C);
+    Let(0x1C);
     drag_->Update();
     EXPECT_EQ(drag_->buttonState, OcDragPanel::kLineOut);
     EXPECT_EQ(angler->state, kAnglerCast);
