@@ -122,6 +122,8 @@ OcAngler::OcAngler(int32_t) {
     const float rz = SignedRandom();
     const float rx = SignedRandom();
     frame.position.Set(rx * kStartSpread, 1.8f, rz * kStartSpread);
+    // Like every object of the world it belongs to the game's world, which deletes it.
+    if (g_World != nullptr) g_World->AddGroup(this);
 }
 
 OcAngler::~OcAngler() = default;

@@ -217,7 +217,8 @@ TEST_F(AnglerTest, ShipViewsAndTheHiddenBodyRestoreTheirFlags) {
 }
 
 TEST_F(AnglerTest, ARemoteAnglerHasNoModelAndTakesItsFirstPose) {
-    auto remote = std::make_unique<OcAngler>(0);
+    auto* remote = new OcAngler(0);  // the world owns it
+    EXPECT_EQ(remote->world, g_World);
     EXPECT_EQ(remote->boatIndex, -1);
     EXPECT_EQ(remote->meshes.count, 0);
     EXPECT_EQ(remote->frame.position.y, 1.8f);
