@@ -38,6 +38,8 @@ class GameRun {
     std::filesystem::path root;
     std::filesystem::path install;
     std::map<std::string, std::string> env;
+    // Wall-clock seconds after which a run counts as hung and is killed.
+    int hangSeconds = 60;
 
     void RegisterInstallPath(const std::string& path);
     void WriteDeviceRecord(bool accelerator, size_t length = 36);

@@ -47,6 +47,7 @@ TEST_P(PlayCast, TheCastButtonGivesWayToTheFinderAndTheHookedFishIsFollowedUnder
     GameRun game;
     game.WriteDeviceRecord(GetParam().accelerator);
     game.Script(kCastScript);
+    game.hangSeconds = 600;  // close to 50 s of play, slow under the sanitizers
     const e2e::RunResult result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_NE(result.log.find(" Creating Angler...\n"), std::string::npos) << result.log;
