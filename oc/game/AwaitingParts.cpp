@@ -16,9 +16,11 @@
 #include "oc/net/OcNetMessages.h"
 #include "oc/panels/OcPanels.h"
 #include "oc/screens/OcGameScreens.h"
+#include "oc/shell/OcShellState.h"
 #include "oc/sound/OcSoundBanks.h"
 
-// Filled in by the in-game screen code: requests are only remembered.
+// Filled in by the in-game screen code: requests are remembered, and asking
+// for the play menu (Escape) goes straight back to the main menu.
 namespace {
 int32_t g_AwaitingRequests[5] = {};
 }
@@ -33,6 +35,7 @@ void OcGameScreens::ServiceRequests() {}
 void OcGameScreens::Update() {}
 void OcGameScreens::Request(int32_t kind, int32_t, int32_t, float) {
     if (kind >= 0 && kind < 5) g_AwaitingRequests[kind] = 1;
+    if (kind == kRequestPlayMenu && g_MainWindow != nullptr) PostMessageA(g_MainWindow, OC_WM_MENUMODE, 0, 1);
 }
 void OcGameScreens::CloseRequest(int32_t kind) {
     if (kind >= 0 && kind < 5) g_AwaitingRequests[kind] = 0;

@@ -60,6 +60,7 @@ inline constexpr FailureStep kFailureSteps[] = {
     {"dinput.acquire",       false, "Acquire fails (another program has the device)"},
     {"dinput.lost",          false, "GetDeviceState reports the input lost and unacquires"},
     {"timer.create",         false, "timeSetEvent cannot start a timer"},
+    {"timer.thread",         false, "timers run on their own real-time thread, as on the window backend"},
     {"file.write",           true,  "=N: a file opened for writing fails every write after its first N bytes"},
     {"file.rename",          false, "replacing a file by another (ReplaceFile) fails"},
 };

@@ -30,6 +30,12 @@ struct TimerRecord {
     // Window backend.
     std::thread thread;
     std::atomic<bool> stop{false};
+
+    ~TimerRecord() {
+        // A timer still running when the program ends is left to stop by itself.
+        stop.store(true);
+        if (thread.joinable()) thread.detach();
+    }
 };
 
 struct Timers {
@@ -38,9 +44,10 @@ struct Timers {
     UINT nextId = 1;
 };
 
+// Never destroyed: a program may end (exit) with a timer running.
 Timers& Get() {
-    static Timers timers;
-    return timers;
+    static Timers* timers = new Timers;
+    return *timers;
 }
 
 void RunThreadTimer(std::shared_ptr<TimerRecord> record) {
@@ -97,7 +104,8 @@ MMRESULT timeSetEvent(UINT delayMs, UINT, LPTIMECALLBACK callback, DWORD_PTR use
     record->periodic = (flags & TIME_PERIODIC) != 0;
     record->callback = callback;
     record->user = user;
-    const bool headless = platform::IsHeadless();
+    // "timer.thread" gives a headless test the window backend's real-time timer.
+    const bool headless = platform::IsHeadless() && !platform::testing::Armed("timer.thread");
     platform::Timers& timers = platform::Get();
     std::lock_guard guard(timers.lock);
     record->id = timers.nextId++;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/mmsystem.h"
 #include "platform/testing.h"
@@ -100,6 +102,26 @@ TEST_F(MultimediaTimer, BadArgumentsAreRefused) {
     EXPECT_EQ(timeSetEvent(1, 1, nullptr, 0, TIME_PERIODIC), 0u);
     EXPECT_EQ(timeKillEvent(0), MMSYSERR_INVALPARAM);
     EXPECT_EQ(timeKillEvent(123456), MMSYSERR_INVALPARAM);
+}
+
+TEST_F(MultimediaTimer, TheRealTimeThreadCatchesUpAndStopsWhenKilled) {
+    platform::testing::Arm("timer.thread");
+    const auto start = std::chrono::steady_clock::now();
+    const MMRESULT id = timeSetEvent(1, 1, Count, 5, TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    // A wake-up that comes late delivers the missed milliseconds back to back,
+    // so the count follows the time that passed, never more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    const int delivered = g_calls.load();
+    EXPECT_GE(delivered, 60);
+    EXPECT_LE(delivered, elapsed + 1);
+    EXPECT_EQ(g_lastUser, 5u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(g_calls.load(), delivered) << "no callback after the kill";
 }
 
 }  // namespace
