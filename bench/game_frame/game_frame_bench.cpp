@@ -19,7 +19,11 @@
 #include "LIBWIN/engine/mesh/RendererMode.h"
 #include "LIBWIN/input/Input.h"
 #include "WinSupp/WinMain.h"
+#include "core/events.h"
+#include "oc/angler/OcAngler.h"
+#include "oc/fish/OcFish.h"
 #include "oc/frontend/OcFrontEnd.h"
+#include "oc/game/OcGame.h"
 #include "oc/mode/OcGameMode.h"
 #include "oc/shell/OcPaths.h"
 #include "oc/shell/OcShellState.h"
@@ -71,7 +75,7 @@ double PeakMegabytes() {
 // the game-mode objects and the world build of the first step.
 class GameModeSession {
   public:
-    explicit GameModeSession(bool accelerator) {
+    explicit GameModeSession(bool accelerator, uint16_t fishSet = 0) {
         const fs::path& root = DataFolder();
         const std::string install = (root / "install").string();
         delete[] g_InstallPath;
@@ -104,7 +108,7 @@ class GameModeSession {
               SUCCEEDED(CreateFramework(g_MainWindow, &g_GameDevice, &g_GameDisplayMode, flags)) &&
               OC_CreateInput(g_MainWindow, nullptr);
         if (!ok_) return;
-        g_StartRecord = OcGameStartRecord{5, 0, 0, 4};
+        g_StartRecord = OcGameStartRecord{5, 0, fishSet, 4};
         g_GameModeOn = 1;
         InitGameDeviceObjects();
         OC_CalcFrame();  // the world build
@@ -155,6 +159,67 @@ void GameFrame(benchmark::State& state, bool accelerator) {
     state.counters["frame_ms"] = Median(frame);
     state.counters["peak_MB"] = PeakMegabytes();
 }
+
+// Play under way: six fish (location 0's second fish set), the lure cast and
+// trolled with the boat under way, the finder on the drag panel, and one fish
+// kept swimming near the lure.
+void TrollingFrame(benchmark::State& state, bool accelerator) {
+    GameModeSession session(accelerator, 1);
+    if (!session.ok() || g_Angler == nullptr || g_FishCount != kMaxFishes) {
+        state.SkipWithError("game mode with six fish could not be entered");
+        return;
+    }
+    platform::events::Key(0xC8, 0, true);  // ahead
+    g_Angler->SetState(kAnglerCast);
+    for (int i = 0; i < 200 && g_Angler->state != kAnglerTrolling; ++i) {
+        OC_CalcFrame();
+        g_FrameTicks.store(kFrameStepMs);
+        OC_RenderFrame();
+    }
+    if (g_Angler->state != kAnglerTrolling) {
+        platform::events::Key(0xC8, 0, false);
+        state.SkipWithError("the cast did not end in trolling");
+        return;
+    }
+    std::vector<double> step, render, frame;
+    int32_t steps = 0;
+    for (auto _ : state) {
+        if (steps++ % 50 == 0) {
+            // Keep a fish in view near the lure (it may have bitten or swum off).
+            OcFish* fish = g_Fishes[0];
+            fish->hidden = 0;
+            fish->state = FishState::Roam;
+            fish->frame.position = Vec3Add(g_Angler->lurePosition, Vec3{4.0f, -1.0f, 0.0f});
+        }
+        const auto t0 = Clock::now();
+        OC_CalcFrame();
+        const auto t1 = Clock::now();
+        g_FrameTicks.store(kFrameStepMs);
+        OC_RenderFrame();
+        const auto t2 = Clock::now();
+        if (g_Framework->ShowFrame() == DDERR_SURFACELOST) g_Framework->RestoreSurfaces();
+        const auto t3 = Clock::now();
+        step.push_back(Ms(t1 - t0));
+        render.push_back(Ms(t2 - t1));
+        frame.push_back(Ms(t3 - t0));
+        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+    }
+    platform::events::Key(0xC8, 0, false);
+    state.counters["step_ms"] = Median(step);
+    state.counters["render_ms"] = Median(render);
+    state.counters["frame_ms"] = Median(frame);
+    state.counters["fish"] = g_FishCount;
+}
+
+void BM_TrollingFrameAccelerator(benchmark::State& state) {
+    TrollingFrame(state, true);
+}
+void BM_TrollingFrameSoftware(benchmark::State& state) {
+    TrollingFrame(state, false);
+}
+
+BENCHMARK(BM_TrollingFrameAccelerator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_TrollingFrameSoftware)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
 
 void BM_GameFrameAccelerator(benchmark::State& state) {
     GameFrame(state, true);

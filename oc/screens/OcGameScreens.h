@@ -29,4 +29,9 @@ class OcGameScreens {
     int32_t IsRequested(int32_t kind) const;
     int32_t AnyRequest() const;
     int32_t IsVisible(int32_t kind) const;
+    // The player's answers the scene objects read.
+    int32_t GetBait() const;
+    void SetFailReason(int32_t reason);
+    int32_t IsFishBoardFull() const;
+    int32_t IsTagged() const;
 };

@@ -22,6 +22,14 @@ struct Rgb {
     int r, g, b;
 };
 
+// A whole captured frame, top row first; empty when the file cannot be read.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    const Rgb& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
 // A captured frame: RGB pixels, and for an 8-bit frame its palette and indices.
 struct Capture {
     int width = 0;  // 0 when the file is missing or unreadable
@@ -40,6 +48,8 @@ class GameRun {
     std::filesystem::path root;
     std::filesystem::path install;
     std::map<std::string, std::string> env;
+    // Wall-clock seconds after which a run counts as hung and is killed.
+    int hangSeconds = 60;
 
     void RegisterInstallPath(const std::string& path);
     void WriteDeviceRecord(bool accelerator, size_t length = 36);
@@ -54,6 +64,7 @@ class GameRun {
 
     // The pixel of a captured frame, or {-1,-1,-1} when the file cannot be read.
     Rgb Pixel(const std::string& capture, int x, int y) const;
+    Image Frame(const std::string& capture) const;
     Capture ReadCapture(const std::string& capture) const;
 
   private:

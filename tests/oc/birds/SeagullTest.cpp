@@ -15,8 +15,9 @@ class Seagull : public ::testing::Test {
   protected:
     void SetUp() override {
         BuildMathTables();
+        // A remote angler: a placed boat without a model.
+        angler = std::make_unique<OcAngler>(0);
         srand(4242);
-        angler = std::make_unique<OcAngler>(0, nullptr, 0);
         angler->frame.position.Set(100.0f, 0.0f, -50.0f);
         g_Angler = angler.get();
         g_Underwater = 0;

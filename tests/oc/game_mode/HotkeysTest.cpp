@@ -18,7 +18,7 @@ class Hotkeys : public ::testing::Test {
     void SetUp() override {
         keyboard = std::make_unique<KeyboardDevice>(nullptr, nullptr);
         screens = std::make_unique<OcGameScreens>();
-        angler = std::make_unique<OcAngler>(0, nullptr, 0);
+        angler = std::make_unique<OcAngler>(0);  // a boat without a model is enough here
         angler->state = kAnglerCruise;
         g_Keyboard = keyboard.get();
         g_GameScreens = screens.get();

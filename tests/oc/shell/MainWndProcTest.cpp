@@ -3,13 +3,20 @@
 // and the two mode-switch messages with their menu selectors.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "LIBWIN/D3DFrame/d3dframe.h"
+#include "LIBWIN/engine/mesh/RendererMode.h"
 #include "LIBWIN/input/Input.h"
 #include "WinSupp/WinMain.h"
+#include "oc/shell/OcPaths.h"
 #include "platform/testing.h"
+#include "tools/demodata/demodata.h"
 
 namespace {
 std::vector<LPARAM> g_enteredMenus;
@@ -34,6 +41,21 @@ extern "C" int __wrap__Z23DeleteGameDeviceObjectsv() {
 
 namespace {
 
+// Game mode loads its pictures and models: the generated data set, once.
+void UseGeneratedInstall() {
+    static const std::string install = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("tidewake-shell-" + std::to_string(::getpid()));
+        demodata::WriteAll(folder);
+        return folder.string();
+    }();
+    delete[] g_InstallPath;
+    g_InstallPath = new char[install.size() + 1];
+    std::memcpy(g_InstallPath, install.c_str(), install.size() + 1);
+    UseSoftwareRenderer();
+    OC_SelectDepthFolder();
+}
+
 void FillMode(DDSURFACEDESC2& mode, DWORD bits) {
     std::memset(&mode, 0, sizeof mode);
     mode.dwSize = sizeof mode;
@@ -48,6 +70,7 @@ void FillMode(DDSURFACEDESC2& mode, DWORD bits) {
 class MainWndProcTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        UseGeneratedInstall();
         g_enteredMenus.clear();
         g_gameModeEntries = 0;
         g_gameModeExits = 0;
