@@ -15,7 +15,6 @@
 #include "oc/mode/OcGameMode.h"
 #include "oc/net/OcNetMessages.h"
 #include "oc/panels/OcPanels.h"
-#include "oc/screens/OcGameScreens.h"
 #include "oc/sound/OcSoundBanks.h"
 
 // Filled in by the angler code.
@@ -82,37 +81,6 @@ OcAnglerPanel::OcAnglerPanel(IDirectDraw4*, IDirectDrawSurface4*) {}
 OcAnglerPanel::~OcAnglerPanel() = default;
 void OcAnglerPanel::Update() {}
 void OcAnglerPanel::Draw() {}
-
-// Filled in by the in-game screen code: requests are only remembered.
-namespace {
-int32_t g_AwaitingRequests[5] = {};
-}
-OcGameScreens::OcGameScreens() {
-    std::memset(g_AwaitingRequests, 0, sizeof g_AwaitingRequests);
-}
-OcGameScreens::~OcGameScreens() = default;
-int32_t OcGameScreens::Init(IDirectDraw4*, IDirectDrawSurface4*, int32_t) {
-    return 1;
-}
-void OcGameScreens::ServiceRequests() {}
-void OcGameScreens::Update() {}
-void OcGameScreens::Request(int32_t kind, int32_t, int32_t, float) {
-    if (kind >= 0 && kind < 5) g_AwaitingRequests[kind] = 1;
-}
-void OcGameScreens::CloseRequest(int32_t kind) {
-    if (kind >= 0 && kind < 5) g_AwaitingRequests[kind] = 0;
-}
-int32_t OcGameScreens::IsRequested(int32_t kind) const {
-    return kind >= 0 && kind < 5 ? g_AwaitingRequests[kind] : 0;
-}
-int32_t OcGameScreens::AnyRequest() const {
-    for (int32_t requested : g_AwaitingRequests)
-        if (requested) return 1;
-    return 0;
-}
-int32_t OcGameScreens::IsVisible(int32_t) const {
-    return 0;
-}
 
 // Filled in by the sound bank code: no sound device, so sound is off.
 float g_MusicVolume = 1.0f;

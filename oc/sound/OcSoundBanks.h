@@ -15,3 +15,5 @@ int OC_InitSound(HWND window);
 void OC_ShutdownSound();
 // Rewinds effect i unless keepPosition is non-zero, then plays it.
 void OC_PlayEffect(int32_t i, int32_t keepPosition);
+// Stops both music streams and stops and rewinds every effect and voice.
+void OC_StopAllSounds();
