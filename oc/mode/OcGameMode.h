@@ -41,7 +41,7 @@ extern OcParticleList* g_ParticleList;
 // map (for colour c at light level k, the colour to draw).
 extern PALETTEENTRY g_Palette[256];
 extern IDirectDrawPalette* g_DDPalette;
-extern uint8_t g_LightMap[256][16];
+extern uint8_t g_LightMap[256][16];  // defined by the software rasteriser
 
 // Game mode's 2D objects. g_Cursor and g_SmallFont are shared by name with the
 // front end, which makes its own while menu mode lasts.
