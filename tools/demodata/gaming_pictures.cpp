@@ -86,9 +86,11 @@ const Rgb kBaitColours[12] = {{40, 120, 255},  {40, 200, 80},   {230, 40, 40},  
                               {250, 140, 30},  {240, 240, 240}, {180, 180, 120}, {220, 180, 40}};
 
 // A lure standing in its slot: 62 x 132.
-Picture BaitPicture(int i) {
+// The chosen one has a bright frame, the panel's own a plain one.
+Picture BaitPicture(int i, Rgb frame = kPressed) {
     Picture p(62, 132);
-    p.FrameRect(0, 0, 62, 132, kFrame);
+    p.FrameRect(0, 0, 62, 132, frame);
+    p.FrameRect(1, 1, 60, 130, frame);
     const Rgb c = kBaitColours[i];
     p.FillRect(24, 14, 14, 44, c);                                                   // head
     for (int s = 0; s < 7; ++s) p.FillRect(20 + s * 3, 58, 2, 44 + (s % 3) * 6, c);  // skirt
@@ -105,7 +107,7 @@ Picture BaitPanel() {
                               {266, 182, 327, 306}, {345, 182, 406, 306}, {424, 182, 485, 306}};
     for (int i = 0; i < 12; ++i) {
         const int x = rects[i][0] - kPanelX, y = rects[i][1] - 5 - kPanelY;
-        const Picture bait = BaitPicture(i);
+        const Picture bait = BaitPicture(i, kFrame);
         for (int yy = 0; yy < bait.Height(); ++yy)
             for (int xx = 0; xx < bait.Width(); ++xx)
                 if (!(bait.At(xx, yy) == Rgb{})) p.Set(x + xx, y + yy, bait.At(xx, yy));
@@ -421,16 +423,26 @@ void WriteGamingPictures(const std::filesystem::path& install) {
     }
 
     // Messages, by the spellings their tables use.
-    const Picture lineLost = Message(
-        {"THE LINE BROKE!", "The fish got away with the lure.", "", "", "", "                     lbs"},
-        "HELP", "OK");
+    // The weight ends left of x 120 at y 77; the fish picture stands at (143, 75).
+    auto weighed = [](Picture picture) {
+        picture.DrawLabel(12, 80, "WEIGHT", kTitle);
+        picture.DrawLabel(120, 80, "LBS", kText);
+        return picture;
+    };
+    const Picture lineLost =
+        weighed(Message({"THE LINE BROKE!", "The fish got away with the lure."}, "HELP", "OK"));
     out.Write("Message-1.bmp", lineLost);
     out.Write("message-1.bmp", lineLost);
-    out.Write("Message-2.bmp",
-              Message({"THE FISH ESCAPED!", "It spat the hook.", "", "", "", "                     lbs"},
-                      "HELP", "OK"));
-    out.Write("Message-3.bmp",
-              Message({"TRAVEL", "", "", "", " It takes      hours.", "", "Go there?"}, "YES", "NO"));
+    out.Write("Message-2.bmp", weighed(Message({"THE FISH ESCAPED!", "It spat the hook."}, "HELP", "OK")));
+    {
+        // The hours are drawn at x 63 to 84, y 51.
+        Picture travel = Message({"TRAVEL", "", "A long way over the sea."}, "YES", "NO");
+        travel.DrawLabel(12, 54, "TRIP:", kText);
+        travel.DrawLabel(96, 54, "HOURS", kText);
+        travel.DrawLabel(12, 80, "Go there? Tab or arrows choose,", kText);
+        travel.DrawLabel(12, 92, "Enter answers.", kText);
+        out.Write("Message-3.bmp", travel);
+    }
     out.Write("Message-4.bmp", Message({"LAND AHEAD!", "", "The boat cannot go on land."}, "", "OK"));
     out.Write("Message-5.bmp", Message({"NOTICE"}, "", "OK"));
     out.Write("Message-6.bmp", Message({"TIME IS UP!", "", "The fishing day is over."}, "", "OK"));
