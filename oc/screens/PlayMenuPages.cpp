@@ -40,14 +40,18 @@ const char* LocalClub() {
 
 }  // namespace
 
-void ChargeSessionClock(int seconds) {
-    if (!g_DragPanel || seconds <= 0) return;
-    OcDragPanel& clock = *g_DragPanel;
-    if (clock.minutes > 60) return;  // a run without a time limit
+OcClockTime ChargedClock(OcClockTime clock, int seconds) {
+    if (clock.minutes > 60 || seconds <= 0) return clock;
     int total = clock.minutes * 60 + clock.seconds - seconds;
     if (total < 0) total = 0;
-    clock.minutes = total / 60;
-    clock.seconds = total % 60;
+    return {total / 60, total % 60};
+}
+
+void ChargeSessionClock(int seconds) {
+    if (!g_DragPanel) return;
+    const OcClockTime charged = ChargedClock({g_DragPanel->minutes, g_DragPanel->seconds}, seconds);
+    g_DragPanel->minutes = charged.minutes;
+    g_DragPanel->seconds = charged.seconds;
 }
 
 int OcGameScreens::OpenPlayMenu(int32_t locked, int32_t page) {

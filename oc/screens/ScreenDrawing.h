@@ -16,5 +16,12 @@ int MessageHoursX(int hours);
 // x of a board's weight text, right-aligned on the column that ends at 297.
 int BoardWeightX(const char* weightText);
 
-// Takes seconds off the session clock of a timed run, stopping at 0:00.
+struct OcClockTime {
+    int minutes;
+    int seconds;
+    bool operator==(const OcClockTime&) const = default;
+};
+// The clock less whole seconds, stopping at 0:00; a clock above 60 minutes has no limit and stays.
+OcClockTime ChargedClock(OcClockTime clock, int seconds);
+// Charges the session clock of the drag panel.
 void ChargeSessionClock(int seconds);

@@ -496,6 +496,8 @@ void OcGameScreens::LeaveForMenu(int32_t target) {
 }
 
 void OcGameScreens::UpdateGoodbyePages() {
+    // The release that opened a page is not also a click on it.
+    if (screen != previousScreen) return;
     const bool released = mouseEdge == -1;
     if (screen == 28) {
         if (KeyReleased(DIK_ESCAPE) || (released && goodbyeClick)) {
