@@ -212,8 +212,9 @@ Picture Message(const std::vector<std::string>& lines, const std::string& first,
         p.DrawLabel(12, y, line, kText);
         y += 12;
     }
-    if (!first.empty()) ButtonBox(p, 169, 121, 222, 131, first);
-    if (!second.empty()) ButtonBox(p, 235, 121, 290, 138, second);
+    // The faces lie where the pressed pictures are drawn: (196, 121) and (239, 121).
+    if (!first.empty()) ButtonBox(p, 196, 121, 223, 132, first);
+    if (!second.empty()) ButtonBox(p, 239, 121, 291, 139, second);
     return p;
 }
 
@@ -379,8 +380,13 @@ void WriteGamingPictures(const std::filesystem::path& install) {
     out.Write("nbgaffingc.bmp", Face(64, 23, "GAFF", true));
     out.Write("bseltagr.bmp", Outline(101, 23, ""));
     out.Write("nbtagc.bmp", Face(101, 23, "TAG+RELEASE", true));
-    out.Write("bselr.bmp", Outline(52, 18, ""));
-    out.Write("bhelpc.bmp", Face(27, 11, "?", true));
+    {
+        // The keyboard's focus: a bar under the left part of the focused button.
+        Picture focus(26, 18);
+        focus.FillRect(0, 15, 26, 3, kPressed);
+        out.Write("bselr.bmp", focus);
+    }
+    out.Write("bhelpc.bmp", Face(27, 11, "HELP", true));
     out.Write("bokc.bmp", Face(52, 18, "OK", true));
     out.Write("byesc.bmp", Face(27, 11, "YES", true));
     out.Write("bnoc.bmp", Face(52, 18, "NO", true));
