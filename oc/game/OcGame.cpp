@@ -60,7 +60,9 @@ void StartSessionClock() {
     OC_SetFrameStall();
 }
 
-void CreateRemoteAnglers() {
+}  // namespace
+
+void OC_CreateRemoteAnglers() {
     if (!g_NetGameOn || g_PlayerCount <= 1) return;
     g_Log.Print("  Multiplayer %d\n", g_PlayerCount);
     // A session holds at most eight players, so at most seven others.
@@ -85,6 +87,8 @@ void CreateRemoteAnglers() {
         ++j;
     }
 }
+
+namespace {
 
 void CreateBirds() {
     char path[OC_PATH_SIZE];
@@ -184,7 +188,7 @@ void OC_CreateWorld() {
     g_Angler = new OcAngler(g_StartRecord.boat, g_World, 0);
     OC_DIAG_PRINT("  Boat ID : %d\n", g_StartRecord.boat);
 
-    CreateRemoteAnglers();
+    OC_CreateRemoteAnglers();
     g_Log.Print(" OK.\n");
 
     CreateBirds();

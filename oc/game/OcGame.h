@@ -71,6 +71,9 @@ int OC_GameFrame();
 void OC_CreateWorld();
 void OC_CreateFishes();
 int OC_WaitForPlayers();
+// One remote angler for each other player of a network game (at most seven),
+// each standing for the next used slot of the player table.
+void OC_CreateRemoteAnglers();
 
 // Forgets every world object above (the scene that owned them is gone).
 void OC_ClearWorldPointers();
