@@ -113,7 +113,7 @@ void GameRun::Script(const std::string& text) {
     env["TIDEWAKE_SCRIPT"] = (root / "script.txt").string();
 }
 
-RunResult GameRun::Run(const std::string& program) {
+RunResult GameRun::Run(const std::string& program, const std::vector<std::string>& args) {
     fs::path errors = root / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -121,11 +121,12 @@ RunResult GameRun::Run(const std::string& program) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<std::string> envText = Environment(env);
     std::vector<char*> envp = Pointers(envText);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> argText{program};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv = Pointers(argText);
     pid_t pid = -1;
     RunResult result;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) return result;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return result;
     posix_spawn_file_actions_destroy(&actions);
     // A program that hangs fails the test rather than the whole run.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -43,7 +43,7 @@ class GameRun {
     void WriteDeviceRecord(bool accelerator, size_t length = 36);
     void InstallVelkin();
     void Script(const std::string& text);
-    RunResult Run(const std::string& program);
+    RunResult Run(const std::string& program, const std::vector<std::string>& args = {});
 
     // Starts a process that owns a window until Release; false when it did not come up.
     bool HoldWindow(const std::string& className, const std::string& title);

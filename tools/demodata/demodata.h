@@ -16,7 +16,9 @@ struct WriterEntry {
     Writer write;
 };
 
-// Writers register themselves with a static DemoWriterRegistration.
+// Writers register themselves with a static DemoWriterRegistration. Every file
+// a writer adds is also named in the uninstaller's file table
+// (uninstall/UninstallTables.cpp), or uninstalling leaves it behind.
 std::vector<WriterEntry>& Writers();
 
 struct DemoWriterRegistration {

@@ -1,5 +1,6 @@
 // Installs the game the way the product's installer would: the data set, the
-// programs, and the registry values the game and the uninstaller read.
+// programs, the registry values the game and the uninstaller read, and the
+// Start-menu shortcuts (desktop entries) in the Programs folder.
 //
 //   tidewake-install --programs BUILD-DIR [--to INSTALL-FOLDER]
 //
@@ -9,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/shlobj.h"
 #include "platform/windows.h"
+#include "platform/winfiles.h"
 #include "tools/demodata/demodata.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +47,69 @@ void CopyProgram(const fs::path& from, const fs::path& to) {
                             fs::perms::others_read | fs::perms::others_exec);
 }
 
+// A desktop entry's string value: backslashes escaped.
+std::string EntryString(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
+// One argument of an Exec line: quoted, with the characters that are special
+// inside quotes escaped, and "%" doubled (it introduces field codes).
+std::string ExecArgument(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c == '%' ? std::string("%%") : std::string(1, c);
+    }
+    return EntryString(quoted + "\"");
+}
+
+struct Shortcut {
+    const char* name;  // the shortcut's name, as the uninstaller deletes it
+    const char* comment;
+    std::string command;  // the Exec line
+};
+
+void WriteShortcut(const fs::path& folder, const Shortcut& shortcut, const fs::path& install,
+                   const fs::path& icon) {
+    std::ofstream out(folder / (std::string(shortcut.name) + ".desktop"), std::ios::trunc);
+    out << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Version=1.0\n"
+        << "Name=" << shortcut.name << "\n"
+        << "Comment=" << shortcut.comment << "\n"
+        << "Exec=" << shortcut.command << "\n"
+        << "Path=" << EntryString(install.string()) << "\n"
+        << "Icon=" << EntryString(icon.string()) << "\n"
+        << "Terminal=false\n"
+        << "Categories=Game;SportsGame;\n";
+    out.close();
+    if (!out) throw std::runtime_error("cannot write the shortcut " + std::string(shortcut.name));
+}
+
+// The Start menu: "Corvane Sports\Tidewake Demo" in the Programs folder,
+// which the registry records for the uninstaller.
+bool WriteStartMenu(const fs::path& install) {
+    char programs[MAX_PATH];
+    if (!SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAMS, TRUE)) return false;
+    fs::path folder = fs::path(programs) / "Corvane Sports" / "Tidewake Demo";
+    fs::create_directories(folder);
+    fs::path icon = install / "models" / "interface" / "Tidewake.svg";
+    const Shortcut shortcuts[] = {
+        {"Tidewake Demo", "Deep-sea sport fishing", ExecArgument((install / "Marrowbay").string())},
+        {"Uninstall Tidewake Demo", "Remove Tidewake Demo", ExecArgument((install / "uninstall").string())},
+        {"Tidewake Demo Help", "How to play Tidewake Demo",
+         "xdg-open " + ExecArgument((install / "Help.txt").string())},
+        {"Select 3D Device", "Choose how Tidewake Demo draws",
+         ExecArgument((install / "Velkin.exe").string())},
+    };
+    for (const Shortcut& shortcut : shortcuts) WriteShortcut(folder, shortcut, install, icon);
+    return SetString(HKEY_CURRENT_USER,
+                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs",
+                     programs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,19 +125,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s --programs BUILD-DIR [--to INSTALL-FOLDER]\n", argv[0]);
         return 2;
     }
+    folder = fs::absolute(folder).lexically_normal();
+    std::string path = folder.string();
+    if (!path.empty() && path.back() == '/') path.pop_back();  // stored without a trailing separator
+    if (path.find_first_of("\n\r") != std::string::npos) {
+        std::fprintf(stderr, "tidewake-install: the install folder's name cannot hold a line break\n");
+        return 2;
+    }
     try {
-        folder = fs::absolute(folder).lexically_normal();
         demodata::WriteAll(folder);
         CopyProgram(programs / "WinSupp" / "Marrowbay", folder / "Marrowbay");
         CopyProgram(programs / "WinSupp" / "MarrowbayDiag", folder / "MarrowbayDiag");
         CopyProgram(programs / "tools" / "velkin" / "Velkin.exe", folder / "Velkin.exe");
+        CopyProgram(programs / "uninstall" / "uninstall", folder / "uninstall");
+        if (!WriteStartMenu(path)) {
+            std::fprintf(stderr, "tidewake-install: cannot write the Start menu\n");
+            return 1;
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tidewake-install: %s\n", error.what());
         return 1;
     }
-    std::string path = folder.string();
-    if (!path.empty() && path.back() == '/') path.pop_back();  // stored without a trailing separator
-    if (!SetString(HKEY_LOCAL_MACHINE, "Software\\Brindle System\\Tidewake Demo", "InstallPath", path)) {
+    const char* uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tidewake Demo";
+    if (!SetString(HKEY_LOCAL_MACHINE, "Software\\Brindle System\\Tidewake Demo", "InstallPath", path) ||
+        !SetString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName", "Tidewake Demo") ||
+        !SetString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString", path + "/uninstall")) {
         std::fprintf(stderr, "tidewake-install: cannot write the registry\n");
         return 1;
     }

@@ -8,7 +8,9 @@
 namespace platform {
 
 // Maps a game path to the host path. Existing components are found whatever
-// their case; a missing component keeps the spelling given.
+// their case; a missing component keeps the spelling given. A missing last
+// component named "<name>.lnk" (a shortcut) is the desktop entry
+// "<name>.desktop" and "<name>.exe" is the program "<name>", when that exists.
 std::string ResolvePath(const char* path);
 
 // fopen on the resolved path. Test control "file.write=N": a stream opened

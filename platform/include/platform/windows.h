@@ -322,3 +322,4 @@ int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR form
 // ---- Last error -----------------------------------------------------------
 
 DWORD GetLastError();
+void SetLastError(DWORD code);

@@ -32,6 +32,8 @@ class Backend {
     virtual void SleepMs(uint32_t ms) = 0;
     // Shows a message box with an OK button and waits for it to close.
     virtual void ShowMessage(const char* title, const char* text) = 0;
+    // Shows a message box of an MB_* type and returns the button chosen (IDOK, IDYES, ...).
+    virtual int AskMessage(const char* title, const char* text, unsigned type);
     // The main window was shown or hidden.
     virtual void SetWindowVisible(bool visible) = 0;
 };

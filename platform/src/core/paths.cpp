@@ -14,13 +14,13 @@ std::string EnvOr(const char* name, const std::string& fallback) {
     return (value && *value) ? std::string(value) : fallback;
 }
 
+}  // namespace
+
 std::string DataHome() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share";
     return "/tmp";
 }
-
-}  // namespace
 
 bool MakeDirs(const std::string& path, unsigned mode) {
     if (path.empty()) return false;

@@ -36,6 +36,20 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& compo
     return found;
 }
 
+// The name a missing file of a Windows name goes by here: the desktop entry
+// "<name>.desktop" for a shortcut "<name>.lnk", the program "<name>" for
+// "<name>.exe". "" when the name has no such counterpart.
+std::string HostCounterpart(const std::string& component) {
+    auto endsWith = [&](const char* suffix) {
+        size_t length = std::char_traits<char>::length(suffix);
+        return component.size() > length &&
+               ::strcasecmp(component.c_str() + component.size() - length, suffix) == 0;
+    };
+    if (endsWith(".lnk")) return component.substr(0, component.size() - 4) + ".desktop";
+    if (endsWith(".exe")) return component.substr(0, component.size() - 4);
+    return {};
+}
+
 }  // namespace
 
 std::string ResolvePath(const char* path) {
@@ -55,12 +69,23 @@ std::string ResolvePath(const char* path) {
     }
     std::string resolved;
     bool first = true;
-    for (const std::string& component : components) {
+    for (size_t index = 0; index < components.size(); ++index) {
+        const std::string& component = components[index];
         std::string prefix = first ? (absolute ? "/" : "") : resolved + "/";
+        std::string folder = first ? (absolute ? "/" : "") : resolved;
         std::string candidate = prefix + component;
         if (component != "." && component != ".." && !Exists(candidate)) {
-            std::string match = FindIgnoringCase(first ? (absolute ? "/" : "") : resolved, component);
-            if (!match.empty()) candidate = prefix + match;
+            std::string match = FindIgnoringCase(folder, component);
+            if (!match.empty()) {
+                candidate = prefix + match;
+            } else if (index + 1 == components.size()) {
+                std::string counterpart = HostCounterpart(component);
+                if (!counterpart.empty()) {
+                    std::string found =
+                        Exists(prefix + counterpart) ? counterpart : FindIgnoringCase(folder, counterpart);
+                    if (!found.empty()) candidate = prefix + found;
+                }
+            }
         }
         resolved = candidate;
         first = false;

@@ -26,6 +26,10 @@ DWORD GetLastError() {
     return g_lastError;
 }
 
+void SetLastError(DWORD code) {
+    g_lastError = code;
+}
+
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR, void*, void*, BOOL, DWORD, LPVOID, LPCSTR, STARTUPINFOA*,
                     PROCESS_INFORMATION* info) {
     if (!applicationName || !info || platform::testing::Armed("process.create")) {

@@ -414,9 +414,8 @@ HICON LoadIconA(HINSTANCE, LPCSTR) {
     return &icon;
 }
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    platform::GetBackend().ShowMessage(caption ? caption : "", text ? text : "");
-    return IDOK;
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    return platform::GetBackend().AskMessage(caption ? caption : "", text ? text : "", type);
 }
 
 void Sleep(DWORD milliseconds) {

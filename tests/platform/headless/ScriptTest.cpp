@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"11 quit", Kind::Quit, 11, 0, 0, false},
                       GoodLine{"11 quit 3", Kind::Quit, 11, 3, 0, false},
                       GoodLine{"12 exit 255", Kind::Exit, 12, 255, 0, false},
+                      GoodLine{"0 answer no", Kind::Answer, 0, 7, 0, false},
+                      GoodLine{"3 answer Yes", Kind::Answer, 3, 6, 0, false},
+                      GoodLine{"3 answer OK", Kind::Answer, 3, 1, 0, false},
                       // Leading zeros are decimal, as the format says.
                       GoodLine{"0100 exit 010", Kind::Exit, 100, 10, 0, false}));
 
@@ -140,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"1 tap", 1}, BadLine{"1 mouse move 5", 1}, BadLine{"1 mouse move x 5", 1},
                       BadLine{"1 mouse down", 1}, BadLine{"1 mouse click 0", 1}, BadLine{"1 activate now", 1},
                       BadLine{"1 post 1 2", 1}, BadLine{"1 quit x", 1}, BadLine{"1 exit", 1},
-                      BadLine{"1 capture", 1}, BadLine{"# one\n\n3 close extra", 3},
-                      BadLine{"12abc close", 1},
+                      BadLine{"1 capture", 1}, BadLine{"1 answer", 1}, BadLine{"1 answer maybe", 1},
+                      BadLine{"# one\n\n3 close extra", 3}, BadLine{"12abc close", 1},
                       // Past the 32-bit millisecond clock.
                       BadLine{"4294967296 close", 1}));
 

@@ -1,6 +1,7 @@
 // The headless backend: no window, a virtual clock that moves only when the
 // program waits, input from a script, frames captured to PNG on request and
-// message boxes written to standard error (answered OK).
+// message boxes written to standard error, a question answered by the
+// script's next "answer" (its default button when the script has none).
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "backends/headless/script.h"
 #include "core/backend.h"
 #include "core/events.h"
+#include "core/message_box.h"
 #include "mm/timer_internal.h"
 #include "platform/testing.h"
 #include "windows/window_manager.h"
@@ -115,6 +117,43 @@ class HeadlessBackend final : public Backend {
         std::fflush(stderr);
     }
 
+    // A question waits, as a shown box would, until the script answers it.
+    int AskMessage(const char* title, const char* text, unsigned type) override {
+        ShowMessage(title, text);
+        std::vector<int> buttons = MessageBoxButtons(type);
+        if (buttons.size() < 2) return buttons.front();
+        int answer = 0;
+        for (;;) {
+            PumpEvents();
+            {
+                std::lock_guard guard(lock_);
+                if (!answers_.empty()) {
+                    answer = answers_.front();
+                    answers_.pop_front();
+                    break;
+                }
+            }
+            uint32_t next = 0;
+            {
+                std::lock_guard guard(lock_);
+                if (events_.empty()) break;
+                next = events_.front().time;
+            }
+            uint32_t now = g_virtualNow.load();
+            if (next > now) Advance(next - now);
+        }
+        if (!answer) answer = DefaultButton(type);
+        if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
+            std::fprintf(stderr, "headless: the script answers %s to a box without that button\n",
+                         ButtonName(answer));
+            std::fflush(stderr);
+            ::_exit(2);
+        }
+        std::fprintf(stderr, "MessageBox answer: %s\n", ButtonName(answer));
+        std::fflush(stderr);
+        return answer;
+    }
+
     void SetWindowVisible(bool) override {}
 
   private:
@@ -160,6 +199,11 @@ class HeadlessBackend final : public Backend {
                 pendingCaptures_.push_back(event.text);
                 break;
             }
+            case ScriptEvent::Kind::Answer: {
+                std::lock_guard guard(lock_);
+                answers_.push_back(event.code);
+                break;
+            }
             case ScriptEvent::Kind::Exit:
                 std::fflush(nullptr);
                 ::_exit(event.code);
@@ -169,6 +213,7 @@ class HeadlessBackend final : public Backend {
     std::mutex lock_;
     std::deque<ScriptEvent> events_;
     std::vector<std::string> pendingCaptures_;
+    std::deque<int> answers_;
     std::string captureDir_;
     uint32_t timeLimit_ = 30u * 60u * 1000u;
     uint64_t frames_ = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/key_names.h"
+#include "core/message_box.h"
 
 namespace platform {
 namespace {
@@ -116,6 +117,9 @@ bool ParseScript(const std::string& text, std::deque<ScriptEvent>& events, std::
         } else if (command == "exit" && args.size() == 1 && Number(args[0], a)) {
             event.kind = ScriptEvent::Kind::Exit;
             event.code = static_cast<int>(a);
+        } else if (command == "answer" && args.size() == 1 && ButtonFromName(args[0])) {
+            event.kind = ScriptEvent::Kind::Answer;
+            event.code = ButtonFromName(args[0]);
         } else {
             return fail("cannot read '" + line + "'");
         }

@@ -14,6 +14,7 @@
 //   quit [code]                WM_QUIT
 //   capture <file.png>         the next presented frame, to a PNG file
 //   exit <code>                ends the process at once
+//   answer yes|no|ok|cancel    the answer to the next message box that asks
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,10 @@
 namespace platform {
 
 struct ScriptEvent {
-    enum class Kind { Key, MouseMove, MouseButton, Text, Activate, Close, Post, Quit, Capture, Exit };
+    enum class Kind { Key, MouseMove, MouseButton, Text, Activate, Close, Post, Quit, Capture, Exit, Answer };
     uint32_t time = 0;
     Kind kind = Kind::Key;
-    int code = 0;   // DIK code, button, quit or exit code
+    int code = 0;   // DIK code, button, quit or exit code, message box button (IDYES...)
     int code2 = 0;  // VK code
     bool down = false;
     int x = 0, y = 0;

@@ -12,6 +12,7 @@
 
 #include "backends/frame_convert.h"
 #include "backends/key_names.h"
+#include "backends/sdl/sdl_message_box.h"
 #include "core/backend.h"
 #include "core/events.h"
 
@@ -80,6 +81,10 @@ class SdlBackend final : public Backend {
             std::fprintf(stderr, "MessageBox \"%s\": %s\n", title, text);
             std::fflush(stderr);
         }
+    }
+
+    int AskMessage(const char* title, const char* text, unsigned type) override {
+        return AskWithSdl(window_, title, text, type);
     }
 
     void SetWindowVisible(bool visible) override {
