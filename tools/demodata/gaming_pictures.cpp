@@ -321,7 +321,6 @@ void WriteGamingPictures(const std::filesystem::path& install) {
         Picture mask(kMenuW, kMenuH, {200, 200, 200});
         out.Write("blendbait.bmp", blend);
         out.Write("blend.bmp", mask);
-        out.Write("Blend.bmp", mask);
     }
     out.Write("bbait.bmp", TabBar(0));
     out.Write("bmap.bmp", TabBar(1));
@@ -428,7 +427,9 @@ void WriteGamingPictures(const std::filesystem::path& install) {
         out.Write("tagandrel.bmp", p);
     }
 
-    // Messages, by the spellings their tables use.
+    // Messages. A name the tables spell in two cases ("message-1.bmp" and
+    // "Message-1.bmp", "blend.bmp" and "Blend.bmp") is one file, found
+    // whatever its case as on the original system.
     // The weight ends left of x 120 at y 77; the fish picture stands at (143, 75).
     auto weighed = [](Picture picture) {
         picture.DrawLabel(12, 80, "WEIGHT", kTitle);
@@ -438,7 +439,6 @@ void WriteGamingPictures(const std::filesystem::path& install) {
     const Picture lineLost =
         weighed(Message({"THE LINE BROKE!", "The fish got away with the lure."}, "HELP", "OK"));
     out.Write("Message-1.bmp", lineLost);
-    out.Write("message-1.bmp", lineLost);
     out.Write("Message-2.bmp", weighed(Message({"THE FISH ESCAPED!", "It spat the hook."}, "HELP", "OK")));
     {
         // The hours are drawn at x 63 to 84, y 51.

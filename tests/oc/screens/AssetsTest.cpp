@@ -11,6 +11,7 @@
 
 #include "oc/names/OcNames.h"
 #include "oc/screens/ScreenTables.h"
+#include "platform/files.h"
 #include "tests/oc/screens/ScreensFixture.h"
 
 namespace {
@@ -21,8 +22,8 @@ struct BmpSize {
     int width = 0, height = 0, bits = 0;
 };
 
-BmpSize ReadSize(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+BmpSize ReadSize(const fs::path& given) {
+    std::ifstream in(platform::ResolvePath(given.c_str()), std::ios::binary);
     uint8_t header[30] = {};
     in.read(reinterpret_cast<char*>(header), sizeof header);
     if (!in || header[0] != 'B' || header[1] != 'M') return {};
@@ -99,7 +100,8 @@ TEST_P(AssetsTest, EveryNamedPictureExistsAsSpelt) {
           "gchatboard.bmp", "albumboard.bmp", "capboard.bmp", "blend.bmp"})
         names.insert(name);
     for (const std::string& name : names) {
-        const BmpSize size = ReadSize(Folder() / name);
+        // Found as the game opens it: each name whatever its case.
+        const BmpSize size = ReadSize(platform::ResolvePath((Folder() / name).c_str()));
         EXPECT_GT(size.width, 0) << name;
         EXPECT_EQ(size.bits, Bits()) << name;
     }
