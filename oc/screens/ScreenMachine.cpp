@@ -187,7 +187,9 @@ void OcGameScreens::Request(int32_t kind, int32_t a, int32_t b, float value) {
     requestA = a;
     requestB = b;
     requestValue = value;
-    message = static_cast<int32_t>(value);
+    // Only a message request names a message: a later request of another kind
+    // must not renumber a message still waiting to open.
+    if (kind == kRequestMessage) message = static_cast<int32_t>(value);
     requested[kind] = 1;
     if (requested[kRequestMessage] && !opened[kRequestMessage] && message != 7) OpenMessage(message);
     ClearChatLines();

@@ -136,6 +136,16 @@ TEST_F(ScreensTest, RequestsKeepTheFirstAndOpenMessagesInTheirOrder) {
     EXPECT_FALSE(screens_->IsRequested(kRequestMessage));
 }
 
+TEST_F(ScreensTest, ALaterRequestKeepsTheSessionOverMessage) {
+    Start(kTournament);
+    screens_->Request(kRequestMessage, 0, 0, 7.0f);
+    screens_->Request(kRequestResultBoard, 0, 0, 0.0f);
+    Frame();
+    EXPECT_TRUE(screens_->opened[kRequestMessage]);
+    EXPECT_EQ(screens_->message, 7);
+    EXPECT_EQ(screens_->screen, 16);
+}
+
 TEST_F(ScreensTest, CutLineQuestionByKeyboard) {
     Start(kTournament);
     OcAngler angler(0);
