@@ -1,13 +1,7 @@
-// Temporary bodies of the network calls of the screens: the session layer, the
-// in-game messages and the lobby's chat, filled in by the network and lobby code.
-#include "LIBWIN/network/ocNetwork.h"
+// Temporary bodies of the network calls of the screens: the in-game messages
+// and the lobby's chat, filled in by the network message and lobby code.
 #include "oc/lobby/OcLobby.h"
 #include "oc/net/OcNetMessages.h"
-
-// Filled in by the network session layer.
-HRESULT CloseSession() {
-    return E_FAIL;
-}
 
 // Filled in by the in-game network message code.
 int OC_NetSendNextReady(const uint32_t*) {
