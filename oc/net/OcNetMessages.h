@@ -11,3 +11,7 @@ extern uint32_t g_LoadedCount;
 extern uint32_t g_AllPlayersLoaded;
 
 int OC_NetSendLoaded();
+
+// flag 1: Next pressed on the day's result board; 0: the player left for the main menu.
+int OC_NetSendNextReady(const uint32_t* flag);
+int OC_NetSendNextDay();

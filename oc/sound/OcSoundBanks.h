@@ -22,6 +22,10 @@ extern Sound3DBuffer* g_VoiceBuffers;      // 36
 
 // Volume settings from 0 to 1 (1.0 at program start), set by the front end
 // and read when the banks load.
+// The playing music stream's index, or -1 when none; held by the fish and
+// the angler, which start and stop the fight music.
+extern int32_t g_FightMusic;
+
 extern float g_MusicVolume;
 extern float g_EffectsVolume;
 extern float g_VoiceVolume;

@@ -133,7 +133,7 @@ RunResult GameRun::Run(const std::string& program, const std::vector<std::string
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return result;
     posix_spawn_file_actions_destroy(&actions);
     // A program that hangs fails the test rather than the whole run.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(hangSeconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -239,14 +239,9 @@ Rgb GameRun::Pixel(const std::string& capture, int x, int y) const {
     return ReadCapture(capture).At(x, y);
 }
 
-// The whole frame in RGB, 8-bit frames through their palette.
 Image GameRun::Frame(const std::string& capture) const {
     Capture read = ReadCapture(capture);
-    Image image;
-    image.width = read.width;
-    image.height = read.height;
-    image.pixels = std::move(read.pixels);
-    return image;
+    return Image{read.width, read.height, std::move(read.pixels)};
 }
 
 }  // namespace e2e
