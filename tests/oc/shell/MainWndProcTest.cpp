@@ -39,14 +39,6 @@ extern "C" int __wrap__Z23DeleteGameDeviceObjectsv() {
     return 0;
 }
 
-// Stand in for game mode's objects (see this folder's CMakeLists.txt).
-extern "C" HRESULT __wrap__Z21InitGameDeviceObjectsv() {
-    return 0;
-}
-extern "C" int __wrap__Z23DeleteGameDeviceObjectsv() {
-    return 0;
-}
-
 namespace {
 
 // Game mode loads its pictures and models: the generated data set, once.
