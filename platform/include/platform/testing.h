@@ -59,6 +59,10 @@ inline constexpr FailureStep kFailureSteps[] = {
     {"dinput.device",        false, "CreateDevice fails"},
     {"dinput.acquire",       false, "Acquire fails (another program has the device)"},
     {"dinput.lost",          false, "GetDeviceState reports the input lost and unacquires"},
+    {"timer.create",         false, "timeSetEvent cannot start a timer"},
+    {"timer.thread",         false, "timers run on their own real-time thread, as on the window backend"},
+    {"file.write",           true,  "=N: a file opened for writing fails every write after its first N bytes"},
+    {"file.rename",          false, "replacing a file by another (ReplaceFile) fails"},
 };
 // clang-format on
 
@@ -71,6 +75,8 @@ void DisarmAll();
 bool Armed(const std::string& step);
 // Value after "=" of an armed step "name=value" ("" when none).
 bool ArmedWithValue(const std::string& name, const std::string& value);
+// The value of the armed step "name=value", or "" when none is armed.
+std::string ArmedValue(const std::string& name);
 
 // Seeds the run-time random generator.
 void SeedRandom(unsigned seed);

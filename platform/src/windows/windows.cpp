@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/backend.h"
@@ -351,4 +352,13 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
 
 void Sleep(DWORD milliseconds) {
     platform::GetBackend().SleepMs(milliseconds);
+}
+
+BOOL SwitchToThread() {
+    if (platform::IsHeadless()) {
+        platform::GetBackend().SleepMs(1);
+    } else {
+        std::this_thread::yield();
+    }
+    return TRUE;
 }
