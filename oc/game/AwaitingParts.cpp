@@ -139,9 +139,3 @@ int OC_NetSendLoaded() {
 OcPlayerEntry g_PlayerTable[kPlayerSlots] = {};
 int32_t g_PlayerCount = 1;
 uint32_t g_LocalPlayerId = 0;
-
-// Filled in by the network session layer.
-void DispatchNetMessages() {}
-HRESULT ShutdownConnection() {
-    return 0;
-}

@@ -63,8 +63,13 @@ inline constexpr FailureStep kFailureSteps[] = {
     {"timer.thread",         false, "timers run on their own real-time thread, as on the window backend"},
     {"file.write",           true,  "=N: a file opened for writing fails every write after its first N bytes"},
     {"file.rename",          false, "replacing a file by another (ReplaceFile) fails"},
+    {"dplay.create",         false, "creating a DirectPlay object fails (out of memory)"},
+    {"dplay.lobby",          false, "creating a DirectPlay lobby object fails (out of memory)"},
 };
 // clang-format on
+
+inline constexpr const char* kDplayCreate = "dplay.create";
+inline constexpr const char* kDplayLobby = "dplay.lobby";
 
 // True when step ("name" or "name=value") names a step of the table.
 bool KnownStep(const std::string& step);

@@ -19,6 +19,7 @@ using LRESULT = intptr_t;
 using LPVOID = void*;
 using LPCSTR = const char*;
 using LPSTR = char*;
+using DWORD_PTR = uintptr_t;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -52,6 +53,8 @@ struct GUID {
 static_assert(sizeof(GUID) == 16);
 using IID = GUID;
 using REFIID = const GUID&;
+using REFCLSID = const GUID&;
+using REFGUID = const GUID&;
 inline bool operator==(const GUID& a, const GUID& b) {
     return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
            __builtin_memcmp(a.Data4, b.Data4, 8) == 0;
@@ -65,6 +68,7 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
+constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000A);
 inline bool FAILED(HRESULT hr) {
     return hr < 0;
 }
@@ -286,6 +290,23 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 BOOL CloseHandle(HANDLE handle);
 #define CreateProcess CreateProcessA
+
+// ---- Events and threads ---------------------------------------------------
+
+using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
+
+// Unnamed events only; a name is refused.
+HANDLE CreateEventA(void* security, BOOL manualReset, BOOL initialState, LPCSTR name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+// Waits for any one of up to 64 events or threads (waitAll must be FALSE);
+// answers WAIT_OBJECT_0 + the index of the first signalled one.
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+// The handle is signalled when the thread ends. Closing a running thread's
+// handle leaves the thread running.
+HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creationFlags, DWORD* threadId);
+#define CreateEvent CreateEventA
 
 // ---- Memory status --------------------------------------------------------
 

@@ -6,17 +6,24 @@
 #include <cerrno>
 #include <string>
 
+#include "handle_internal.h"
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
 
 extern char** environ;
 
-struct PlatformHandle {
+namespace {
+
+struct ProcessHandle final : PlatformHandle {
+    explicit ProcessHandle(pid_t id) : pid(id) {}
+    DWORD Wait(DWORD milliseconds) override;
     pid_t pid = -1;
     bool exited = false;
     int exitCode = 0;
 };
+
+}  // namespace
 
 namespace {
 thread_local DWORD g_lastError = 0;
@@ -48,7 +55,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR, void*, void*, BOOL, DWORD, LP
         g_lastError = ERROR_FILE_NOT_FOUND;
         return FALSE;
     }
-    auto* handle = new PlatformHandle{pid, false, 0};
+    auto* handle = new ProcessHandle(pid);
     info->hProcess = handle;
     info->hThread = nullptr;
     info->dwProcessId = static_cast<DWORD>(pid);
@@ -56,13 +63,13 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR, void*, void*, BOOL, DWORD, LP
     return TRUE;
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-    if (!handle || handle->pid <= 0) return WAIT_FAILED;
-    if (handle->exited) return WAIT_OBJECT_0;
+DWORD ProcessHandle::Wait(DWORD milliseconds) {
+    if (pid <= 0) return WAIT_FAILED;
+    if (exited) return WAIT_OBJECT_0;
     int status = 0;
     for (;;) {
-        pid_t done = ::waitpid(handle->pid, &status, milliseconds == INFINITE ? 0 : WNOHANG);
-        if (done == handle->pid) break;
+        pid_t done = ::waitpid(pid, &status, milliseconds == INFINITE ? 0 : WNOHANG);
+        if (done == pid) break;
         if (done < 0 && errno == EINTR) continue;
         if (done < 0) return WAIT_FAILED;
         if (milliseconds != INFINITE) {
@@ -71,12 +78,17 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
             --milliseconds;
         }
     }
-    handle->exited = true;
-    handle->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+    exited = true;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
     return WAIT_OBJECT_0;
 }
 
-BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    return handle ? handle->Wait(milliseconds) : WAIT_FAILED;
+}
+
+BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode) {
+    auto* process = dynamic_cast<ProcessHandle*>(handle);
     if (!process || !exitCode) return FALSE;
     *exitCode = process->exited ? static_cast<DWORD>(process->exitCode) : 259;  // STILL_ACTIVE
     return TRUE;
