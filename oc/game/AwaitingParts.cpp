@@ -1,12 +1,11 @@
 // Temporary bodies of the calls game mode makes into parts that are still
 // being written: the angler, the fish, the camera controller, the heads-up
-// panels, the in-game screens, the sound banks, the in-game network messages,
-// the lobby's player table and the network session layer. Each is minimal.
+// panels, the in-game screens, the sound banks, the in-game network messages
+// and the lobby's player table. Each is minimal.
 #include <cstring>
 
 #include "LIBWIN/engine/scene/Camera.h"
 #include "LIBWIN/engine/scene/World.h"
-#include "LIBWIN/network/ocNetwork.h"
 #include "oc/angler/OcAngler.h"
 #include "oc/camera/OcCameraController.h"
 #include "oc/fish/OcFish.h"

@@ -32,14 +32,6 @@ struct Capture {
     Rgb At(int x, int y) const;    // {-1,-1,-1} outside the frame
 };
 
-// A whole captured frame, top row first; empty when the file cannot be read.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;
-    const Rgb& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
 class GameRun {
   public:
     GameRun();
@@ -63,7 +55,6 @@ class GameRun {
     // The pixel of a captured frame, or {-1,-1,-1} when the file cannot be read.
     Rgb Pixel(const std::string& capture, int x, int y) const;
     Capture ReadCapture(const std::string& capture) const;
-    Image Frame(const std::string& capture) const;
 
   private:
     struct Holder {

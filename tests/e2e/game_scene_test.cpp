@@ -8,8 +8,8 @@
 
 #include "tests/e2e/game_run.h"
 
+using e2e::Capture;
 using e2e::GameRun;
-using e2e::Image;
 using e2e::Rgb;
 
 namespace {
@@ -47,11 +47,11 @@ bool Sea(const Rgb& p) {
 // A gull is a small white body: white pixels with sea a few rows above and
 // below them (clouds are white too, but only in the sky). The pointer's rows
 // at the top are left out.
-int GullPixels(const Image& image) {
+int GullPixels(const Capture& image) {
     int n = 0;
     for (int y = 24; y + 5 < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const Rgb& p = image.At(x, y);
+            const Rgb p = image.At(x, y);
             if (p.r > 215 && p.g > 215 && p.b > 215 && Sea(image.At(x, y - 5)) && Sea(image.At(x, y + 5)))
                 ++n;
         }
@@ -87,7 +87,7 @@ TEST_P(GameScene, ShowsSkyOverATexturedSeaWithGulls) {
 
     int framesWithGulls = 0;
     for (int i = 0; i < kCaptures; ++i) {
-        const Image image = game.Frame("f" + std::to_string(i) + ".png");
+        const Capture image = game.ReadCapture("f" + std::to_string(i) + ".png");
         ASSERT_EQ(image.width, 640) << i;
         int sky = 0, sea = 0;
         for (int x = 0; x < 640; x += 8) {
@@ -100,7 +100,7 @@ TEST_P(GameScene, ShowsSkyOverATexturedSeaWithGulls) {
         int distinct = 0;
         Rgb last = image.At(0, 420);
         for (int x = 1; x < 640; ++x) {
-            const Rgb& p = image.At(x, 420);
+            const Rgb p = image.At(x, 420);
             if (p.r != last.r || p.g != last.g || p.b != last.b) ++distinct;
             last = p;
         }

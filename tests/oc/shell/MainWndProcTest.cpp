@@ -13,11 +13,22 @@
 
 namespace {
 std::vector<LPARAM> g_enteredMenus;
-}
+int g_gameModeEntries = 0;
+int g_gameModeExits = 0;
+}  // namespace
 
-// Stands in for the front end's entry (see this folder's CMakeLists.txt).
+// Stand in for the front end's entry and game mode's entry and exit (see this
+// folder's CMakeLists.txt).
 extern "C" int __wrap__Z13EnterFrontEndl(LPARAM selector) {
     g_enteredMenus.push_back(selector);
+    return 0;
+}
+extern "C" HRESULT __wrap__Z21InitGameDeviceObjectsv() {
+    ++g_gameModeEntries;
+    return 0;
+}
+extern "C" int __wrap__Z23DeleteGameDeviceObjectsv() {
+    ++g_gameModeExits;
     return 0;
 }
 
@@ -38,6 +49,8 @@ class MainWndProcTest : public ::testing::Test {
   protected:
     void SetUp() override {
         g_enteredMenus.clear();
+        g_gameModeEntries = 0;
+        g_gameModeExits = 0;
         std::memset(&g_GameDevice, 0, sizeof g_GameDevice);
         std::memset(&g_MenuDevice, 0, sizeof g_MenuDevice);
         g_SoftwareRenderer = 1;
@@ -161,6 +174,8 @@ TEST_F(MainWndProcTest, MenuModeMessageOpensTheMenuItNames) {
         EXPECT_EQ(g_Keyboard->acquired, 1u) << "input is acquired again after the switch";
     }
     EXPECT_EQ(g_enteredMenus, (std::vector<LPARAM>{1, 2, 3}));
+    EXPECT_EQ(g_gameModeEntries, 3);
+    EXPECT_EQ(g_gameModeExits, 3);
 }
 
 TEST_F(MainWndProcTest, FailedSwitchReturnsMinusOneWithFramesAndInputOff) {
