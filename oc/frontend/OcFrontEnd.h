@@ -128,6 +128,8 @@ class OcFrontEnd {
     // A press-and-release of a key: true once, in the frame it comes up.
     bool KeyReleased(int code);
     bool KeyHeld(int code) const;
+    // Asks both keys, so each latch follows its own key.
+    bool EitherKeyReleased(int first, int second);
 
     // Message box.
     void ShowMessage(int number);

@@ -36,6 +36,12 @@ bool OcFrontEnd::KeyReleased(int code) {
     return true;
 }
 
+bool OcFrontEnd::EitherKeyReleased(int first, int second) {
+    const bool a = KeyReleased(first);
+    const bool b = KeyReleased(second);
+    return a || b;
+}
+
 void OcFrontEnd::ScanKeyboard() {
     keys.Scan(input_.keys ? input_.keys : kNoKeys, input_.button0, input_.now, g_BackspaceTimer);
 }

@@ -53,12 +53,11 @@ void OcFrontEnd::ShowMessage(int number) {
 
     DrawLayer(11, 173, 154);
     const bool returnHeld = KeyHeld(DIK_RETURN) || KeyHeld(DIK_NUMPADENTER);
-    // Both keys are asked every frame so each latch follows its key.
-    const bool returnUp = KeyReleased(DIK_RETURN) | KeyReleased(DIK_NUMPADENTER);
+    const bool returnUp = EitherKeyReleased(DIK_RETURN, DIK_NUMPADENTER);
     if (yesNo) {
         if (KeyReleased(DIK_TAB)) ShowRolloverImage(1 - buttonUnderPress);
-        const bool left = KeyReleased(DIK_LEFT) | KeyReleased(DIK_NUMPAD4);
-        const bool right = KeyReleased(DIK_NUMPAD6) | KeyReleased(DIK_RIGHT);
+        const bool left = EitherKeyReleased(DIK_LEFT, DIK_NUMPAD4);
+        const bool right = EitherKeyReleased(DIK_NUMPAD6, DIK_RIGHT);
         if (left) ShowRolloverImage(0);
         if (right) ShowRolloverImage(1);
         DrawLayer(1, rolloverX, rolloverY);

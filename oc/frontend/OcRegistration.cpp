@@ -147,9 +147,8 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
         deletePending = false;
     }
     anglerFieldActive = buttonUnderPress == 0 || buttonUnderPress == kNextButton;
-    // Both keys are asked every frame so each latch follows its key.
     const bool tabUp = KeyReleased(DIK_TAB);
-    const bool returnUp = KeyReleased(DIK_RETURN) | KeyReleased(DIK_NUMPADENTER);
+    const bool returnUp = EitherKeyReleased(DIK_RETURN, DIK_NUMPADENTER);
 
     if (anglerFieldActive) {
         if (previousButton == 1 && !fieldSwitch) {
