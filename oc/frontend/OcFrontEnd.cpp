@@ -98,3 +98,24 @@ void OcFrontEnd::ClearLayer(int layer) {
 void OcFrontEnd::DrawLayer(int layer, int x, int y) {
     if (layers) layers[layer].DrawPart(x, y, layers[layer].GetWidth(), layers[layer].GetHeight());
 }
+
+bool OC_EscapeTarget(int screen, int gameMode, int& target, const char*& background) {
+    struct Step {
+        int lastScreen;
+        int target;
+        const char* background;
+    };
+    static constexpr Step kSteps[] = {
+        {6, 0, "main.bmp"},    {7, 1, "regist.bmp"},   {8, 2, "regist.bmp"}, {9, 7, "single.bmp"},
+        {10, 9, "tour.bmp"},   {14, 8, "multi.bmp"},   {17, 13, "ipx.bmp"},  {21, 14, "tcp.bmp"},
+        {26, 12, "modem.bmp"}, {31, 11, "serial.bmp"},
+    };
+    if (screen < 0 || screen > 31) return false;
+    for (const Step& step : kSteps) {
+        if (screen > step.lastScreen) continue;
+        target = step.target;
+        background = screen == kScreenBoat && gameMode == kRunTravel ? "tourf.bmp" : step.background;
+        return true;
+    }
+    return false;
+}

@@ -80,6 +80,10 @@ int OC_LockedLocationMessage(int location, int unlockLevel);
 // The unlock level from the angler's records and the tournament progress.
 int OC_UnlockLevel(int level, const char* angler, int tournamentProgress);
 
+// Where Escape leads from screens 0 to 31, and the background it loads
+// there; false for screens outside the table.
+bool OC_EscapeTarget(int screen, int gameMode, int& target, const char*& background);
+
 // One frame's input, as the front end reads it.
 struct OcMenuInput {
     const uint8_t* keys = nullptr;  // 256 key-state bytes

@@ -290,4 +290,27 @@ TEST(KeyTables, CharactersAsWritten) {
     EXPECT_EQ(OC_KeyCharacter(200, true), 0);
 }
 
+TEST(EscapeTable, ScreensLeadToTheirParents) {
+    struct Case {
+        int screen, gameMode, target;
+        const char* background;
+    };
+    const Case cases[] = {{0, 1, 0, "main.bmp"},     {6, 1, 0, "main.bmp"},    {7, 1, 1, "regist.bmp"},
+                          {8, 2, 2, "regist.bmp"},   {9, 0, 7, "single.bmp"},  {10, 1, 9, "tour.bmp"},
+                          {10, 0, 9, "tourf.bmp"},   {11, 2, 8, "multi.bmp"},  {14, 2, 8, "multi.bmp"},
+                          {15, 2, 13, "ipx.bmp"},    {17, 2, 13, "ipx.bmp"},   {18, 2, 14, "tcp.bmp"},
+                          {21, 2, 14, "tcp.bmp"},    {22, 2, 12, "modem.bmp"}, {26, 2, 12, "modem.bmp"},
+                          {27, 2, 11, "serial.bmp"}, {31, 2, 11, "serial.bmp"}};
+    for (const Case& c : cases) {
+        int target = -5;
+        const char* background = nullptr;
+        ASSERT_TRUE(OC_EscapeTarget(c.screen, c.gameMode, target, background)) << c.screen;
+        EXPECT_EQ(target, c.target) << c.screen;
+        EXPECT_STREQ(background, c.background) << c.screen;
+    }
+    int target = 0;
+    const char* background = nullptr;
+    for (int screen : {-1, 32, 33, 34, 35, 99}) EXPECT_FALSE(OC_EscapeTarget(screen, 1, target, background));
+}
+
 }  // namespace
