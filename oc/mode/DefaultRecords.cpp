@@ -58,7 +58,7 @@ const DefaultLocation kDefaultLocations[kRecordLocations] = {
 
 const DefaultSlot kDefaultSpecies[kSpeciesRecords] = {
     {"White Shark", {2150, 1972, 1954}},   {"Blue Marlin", {1670, 1572, 1550}},     {"Sailfish", {152, 146, 142}},
-    {"Swordfish", {842, 810, 798}},        {"Bluefin Tuna", {1082, 982, 952}},      {"Wahoo", {70, 69, 65}},
+    {"Swordfish", {842, 810, 798}},        {"Bluefin Tuna", {1082, 982, 952}},      {"Wahoo", {70, 69, 66}},
     {"Mahi Mahi", {85, 83, 81}},           {"Bonefish", {22, 21, 20}},              {"Bluefish", {32, 31, 30}},
     {"Tarpon", {94, 88, 81}},              {"Black Marlin", {1462, 1340, 1310}},    {"Striped Marlin", {219, 198, 187}},
     {"White Marlin", {149, 145, 138}},     {"Shortbill Spearfish", {96, 95, 94}},   {"Mako", {1390, 1315, 1274}},

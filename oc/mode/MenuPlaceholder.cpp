@@ -18,13 +18,10 @@
 #include "oc/shell/OcShellState.h"
 #include "platform/dinput.h"
 
-OcGameStartRecord g_StartRecord = {5, 0, 0, 4};
-
 namespace {
 
 constexpr uint16_t kMenuColour565 = (2 << 11) | (20 << 5) | 14;  // deep teal
-constexpr uint16_t kDefaultTimeLimit = 5;
-constexpr uint16_t kTravelMinutes = 65535;
+constexpr int kDefaultTimeLimit = 5;
 
 void FillBackBuffer(uint16_t colour16, uint8_t colour8) {
     if (!g_BackBuffer) return;
@@ -54,13 +51,6 @@ MenuChoice g_Choice;
 bool g_RunRequested = false;
 std::unique_ptr<OcBitmapFont> g_MenuFont;
 
-// The boat screen's order differs from the game's in boats 0 and 4.
-uint16_t GameBoat(int frontEndBoat) {
-    if (frontEndBoat == 0) return 4;
-    if (frontEndBoat == 4) return 0;
-    return static_cast<uint16_t>(frontEndBoat);
-}
-
 bool RecordFileExists() {
     char path[OC_PATH_SIZE];
     OC_MakeInstallFilePath("\\wd.tbx", path);
@@ -71,9 +61,8 @@ bool RecordFileExists() {
 void StartRun() {
     if (g_RunRequested) return;
     g_RunRequested = true;
-    g_StartRecord.minutes = g_GameMode == 0 ? kTravelMinutes : kDefaultTimeLimit;
-    g_StartRecord.location = static_cast<uint16_t>(g_Choice.location);
-    g_StartRecord.boat = GameBoat(g_Choice.boat);
+    OC_FillStartRecord(g_GameMode == kRunTravel ? kNoTimeLimit : kDefaultTimeLimit, g_Choice.location,
+                       g_Choice.boat);
     PostMessageA(g_MainWindow, OC_WM_GAMEMODE, 0, 0);
 }
 
@@ -114,7 +103,7 @@ int FrontEndFrame() {
         g_MenuFont->DrawText(40, 40, 0, "TIDEWAKE");
         g_MenuFont->DrawText(40, 70, 0, "Menu mode. The front end is being built.");
         g_MenuFont->DrawText(40, 120, 0, "Location (Left/Right): %s", g_LocationNames[g_Choice.location]);
-        g_MenuFont->DrawText(40, 140, 0, "Boat (Up/Down): %s", g_BoatNames[GameBoat(g_Choice.boat)]);
+        g_MenuFont->DrawText(40, 140, 0, "Boat (Up/Down): %s", g_BoatNames[OC_GameBoat(g_Choice.boat)]);
         g_MenuFont->DrawText(40, 180, 0, "Enter: go fishing");
     }
     if (g_Cursor && g_Mouse) g_Cursor->Draw(g_Mouse->x, g_Mouse->y);

@@ -1,0 +1,155 @@
+// The front end's modal message box: one OK button (screen 32) or Yes and
+// No (screen 33) over the screen that asked.
+#include <cstdio>
+#include <cstring>
+
+#include "LIBWIN/log/LogFile.h"
+#include "oc/frontend/OcFrontEnd.h"
+#include "oc/shell/OcPaths.h"
+#include "oc/shell/OcShellState.h"
+#include "platform/dinput.h"
+#include "platform/winfiles.h"
+
+namespace {
+
+const char* const kMessagePictures[] = {
+    "message-7.bmp",  "message-9.bmp",  "message-8.bmp",  "message-13.bmp", "message-12.bmp",
+    "message-11.bmp", "message-14.bmp", "message-15.bmp", "message-16.bmp", "message-17.bmp",
+    "message-18.bmp", "message-19.bmp", "message-20.bmp", "message-21.bmp", "message-22.bmp",
+};
+constexpr int kMessageCount = static_cast<int>(sizeof kMessagePictures / sizeof kMessagePictures[0]);
+
+constexpr int kAlbumDelete = 2;
+
+}  // namespace
+
+void OcFrontEnd::AskOk(int number, int returnScreen, const char* background) {
+    returnScreenYes = returnScreen;
+    screen = kScreenOkBox;
+    ShowMessage(number);
+    std::snprintf(backgroundAfterBox, sizeof backgroundAfterBox, "%s", background);
+}
+
+void OcFrontEnd::AskYesNo(int number, int returnScreen, const char* background) {
+    yesNoPending = true;
+    returnScreenYes = returnScreenNo = returnScreen;
+    screen = kScreenYesNoBox;
+    ShowMessage(number);
+    std::snprintf(backgroundAfterBox, sizeof backgroundAfterBox, "%s", background);
+}
+
+void OcFrontEnd::ShowMessage(int number) {
+    const bool yesNo = screen == kScreenYesNoBox;
+    if (Entering()) {
+        rolloverX = 412;
+        rolloverY = 275;
+        buttonEvent = 0;
+        if (number >= 0 && number < kMessageCount) LoadLayer(11, kMessagePictures[number]);
+        LoadLayer(2, yesNo ? "bnoc.bmp" : "bokc.bmp");
+        buttonUnderPress = yesNo ? 1 : 0;  // No is the default answer
+        LoadLayer(1, "bsel.bmp");
+        return;
+    }
+
+    DrawLayer(11, 173, 154);
+    const bool returnHeld = KeyHeld(DIK_RETURN) || KeyHeld(DIK_NUMPADENTER);
+    const bool returnUp = EitherKeyReleased(DIK_RETURN, DIK_NUMPADENTER);
+    if (yesNo) {
+        if (KeyReleased(DIK_TAB)) ShowRolloverImage(1 - buttonUnderPress);
+        const bool left = EitherKeyReleased(DIK_LEFT, DIK_NUMPAD4);
+        const bool right = EitherKeyReleased(DIK_NUMPAD6, DIK_RIGHT);
+        if (left) ShowRolloverImage(0);
+        if (right) ShowRolloverImage(1);
+        DrawLayer(1, rolloverX, rolloverY);
+        if (returnHeld) {
+            if (!clickPlayed) {
+                PlayClick();
+                clickPlayed = true;
+            }
+            ShowRolloverImage(buttonUnderPress);
+            ShowPressedImage(buttonUnderPress);
+        }
+        if (returnUp) {
+            buttonEvent = 2;
+            clickPlayed = false;
+        }
+    } else {
+        DrawLayer(1, rolloverX, rolloverY);
+        if (returnHeld && !clickPlayed) {
+            PlayClick();
+            clickPlayed = true;
+        }
+        if (returnUp) {
+            buttonEvent = 2;
+            buttonUnderPress = 0;
+            clickPlayed = false;
+        }
+    }
+    if (buttonEvent == 2) CloseMessage(buttonUnderPress == 0);
+}
+
+void OcFrontEnd::CloseMessage(bool yes) {
+    const bool yesNo = screen == kScreenYesNoBox;
+    clickPlayed = false;
+    if (yes) {
+        screen = returnScreenYes;
+        LoadLayer(0, backgroundAfterBox);
+        ClearLayer(1);
+        if (yesNo) OnMessageYes(returnScreenYes, albumAction);
+    } else {
+        screen = returnScreenNo;
+        OnMessageNo(returnScreenNo, albumAction);
+        LoadLayer(0, backgroundAfterBox);
+        ClearLayer(1);
+    }
+    yesNoPending = false;
+}
+
+void OcFrontEnd::OnMessageYes(int returnScreen, int action) {
+    switch (returnScreen) {
+        case kScreenMainMenu:
+            SaveNameAndRecordFiles(g_GameMode == kRunTravel);
+            screen = kScreenQuitFirst;
+            LoadGamingLayer(0, "web-1.bmp");
+            g_Log.Print(" Game quit\n");
+            break;
+        case 1:
+        case 2:
+            deletePending = true;
+            break;
+        case kScreenAlbum:
+            if (action == kAlbumDelete) DeleteAlbumEntry();
+            break;
+        default:
+            break;
+    }
+    albumAction = 0;
+}
+
+void OcFrontEnd::OnMessageNo(int returnScreen, int) {
+    if (returnScreen == 1 || returnScreen == 2) {
+        deletePending = false;
+        std::snprintf(backgroundAfterBox, sizeof backgroundAfterBox, "%s", "regist.bmp");
+    } else if (returnScreen == kScreenAlbum) {
+        std::snprintf(backgroundAfterBox, sizeof backgroundAfterBox, "%s", "album.bmp");
+    }
+}
+
+void OcFrontEnd::DeleteAlbumEntry() {
+    if (albumIndex < 0 || albumIndex >= kAlbumEntries) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "album%02d.bmp", albumIndex);
+    char path[OC_PATH_SIZE];
+    OC_MakeInterfaceFilePath(name, path);
+    DeleteFileA(path);  // a file already gone is not reported
+    std::memset(&g_Album[albumIndex], 0, sizeof g_Album[albumIndex]);
+    ClearLayer(13);
+    for (int step = 0; step < kAlbumEntries; ++step) {
+        albumIndex = albumIndex == kAlbumEntries - 1 ? 0 : albumIndex + 1;
+        if (g_Album[albumIndex].angler[0] != 0) {
+            std::snprintf(name, sizeof name, "album%02d.bmp", albumIndex);
+            LoadLayer(13, name);
+            return;
+        }
+    }
+}
