@@ -22,6 +22,14 @@ struct Rgb {
     int r, g, b;
 };
 
+// A whole captured frame, top row first; empty when the file cannot be read.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    const Rgb& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
 class GameRun {
   public:
     GameRun();
@@ -43,6 +51,7 @@ class GameRun {
 
     // The pixel of a captured frame, or {-1,-1,-1} when the file cannot be read.
     Rgb Pixel(const std::string& capture, int x, int y) const;
+    Image Frame(const std::string& capture) const;
 
   private:
     struct Holder {

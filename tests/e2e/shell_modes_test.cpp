@@ -25,7 +25,6 @@ bool EndsWithFooter(const std::string& log) {
 }
 
 constexpr Rgb kMenuColour{16, 80, 115};
-constexpr Rgb kGameClearColour{0, 12, 24};
 
 const char kSwitchScript[] =
     "100 capture menu1.png\n"
@@ -42,7 +41,10 @@ TEST(ShellModes, UserMessagesSwitchMenuToGameAndBack) {
     auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_TRUE(IsColour(game.Pixel("menu1.png", 600, 300), kMenuColour));
-    EXPECT_TRUE(IsColour(game.Pixel("game.png", 630, 470), kGameClearColour));
+    // Game mode shows its scene: the sea at the bottom of the frame.
+    const Rgb sea = game.Pixel("game.png", 630, 470);
+    EXPECT_FALSE(IsColour(sea, kMenuColour));
+    EXPECT_GT(sea.b, sea.r + 40) << sea.r << ", " << sea.g << ", " << sea.b;
     EXPECT_TRUE(IsColour(game.Pixel("menu2.png", 320, 240), kMenuColour));
     // Only the diagnostic build logs the mode switches.
     EXPECT_FALSE(Contains(result.log, "GAME MODE:"));
@@ -57,7 +59,10 @@ TEST(ShellModes, DiagnosticBuildLogsEachSwitch) {
     auto result = game.Run(MARROWBAY_DIAG_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_TRUE(Contains(result.log, "\nMenu Mode deleting...\nOK.\n\nGAME MODE:\n\n")) << result.log;
-    EXPECT_TRUE(Contains(result.log, "\nGame Mode deleting...\nOK.\n\nMENU MODE:\n\n")) << result.log;
+    // Leaving game mode logs the texture list's own lines between the two.
+    const size_t leaving = result.log.find("\nGame Mode deleting...\n");
+    ASSERT_NE(leaving, std::string::npos) << result.log;
+    EXPECT_NE(result.log.find("OK.\n\nMENU MODE:\n\n", leaving), std::string::npos) << result.log;
     EXPECT_FALSE(Contains(result.log, "ERROR:"));
 }
 
@@ -105,7 +110,8 @@ TEST(ShellModes, QuitFromGameModeTearsDownAndWritesTheFooter) {
     game.Script("200 post 0x401 0 0\n400 quit 0\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(Contains(result.log, "3D Accelerator selected.\nDestroy window.\nGame End.\n")) << result.log;
+    EXPECT_TRUE(Contains(result.log, "3D Accelerator selected.\nCreating World...\n")) << result.log;
+    EXPECT_TRUE(Contains(result.log, "OK.\nDestroy window.\nGame End.\n")) << result.log;
     EXPECT_TRUE(EndsWithFooter(result.log));
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/demodata/data_paths.h"
 #include "tools/demodata/demodata.h"
@@ -27,10 +29,10 @@ Picture CloudPicture(int variant) {
         float x, y, r;
     };
     std::vector<Puff> puffs;
-    const int count = 10 + variant * 4;
+    const int count = 14 + variant * 3;
     for (int i = 0; i < count; ++i) {
         puffs.push_back({static_cast<float>(noise.Next() % kSize), static_cast<float>(noise.Next() % kSize),
-                         8.0f + static_cast<float>(noise.Next() % 14)});
+                         12.0f + static_cast<float>(noise.Next() % 26)});
     }
     Picture p(kSize, kSize);
     for (int y = 0; y < kSize; ++y) {
@@ -42,9 +44,9 @@ Picture CloudPicture(int variant) {
                 dx = std::fmin(dx, kSize - dx);
                 dy = std::fmin(dy, kSize - dy);
                 const float d = std::sqrt(dx * dx + dy * dy) / puff.r;
-                if (d < 1.0f) density += (1.0f - d * d);
+                if (d < 1.0f) density += (1.0f - d * d) * (1.0f - d * d);
             }
-            const float t = std::fmin(1.0f, density * 0.8f);
+            const float t = std::fmin(1.0f, density * 0.6f);
             p.Set(x, y, Opaque(Mix(kSkyColours[variant], {246, 246, 250}, t)));
         }
     }
@@ -55,19 +57,31 @@ void WriteSky(const std::filesystem::path& install) {
     ModelKit kit("skypal.bmp", 8, 8);
     for (int n = 0; n < 5; ++n) kit.AddPicture("CLOUD" + std::to_string(n) + ".bmp", CloudPicture(n));
     const uint16_t cloud = kit.PictureMaterial("SKY CLOUD", {246, 246, 250}, "CLOUD0.bmp", true);
-    // A flat layer in the model's x-y plane: the game turns it a quarter
-    // about x, scales it to about 200 m across and lifts it 60 m.
+    // A cloud ceiling with a skirt that slopes down past the horizon, so
+    // the sky and the sea together cover the whole view. The game recentres
+    // the mesh, turns it a quarter about x (model z becomes world -y, model y
+    // world z), scales it by 0.0576 (0.0432 with the software renderer)
+    // across and 0.06 in height and lifts it 60 m: the ceiling stands 130 m
+    // up and about 60 m out, the skirt's foot 10 m under the water about
+    // 200 m out. Every face keeps a vertex within 100 m of the eye, the
+    // camera's far distance, so none is dropped as too far.
     // Whole numbers throughout, so every compiler gives the same bytes.
-    constexpr int kCells = 7;
-    constexpr int kCellSize = 500;
-    constexpr int kHalf = kCells * kCellSize / 2;
-    constexpr int kRepeats = 4;
+    constexpr int kCells = 6;
+    constexpr int kCeilingHalf = 1040;  // model units
+    constexpr int kSkirtHalf = 3470;
+    constexpr int kCeilingZ = -1167;
+    constexpr int kFootZ = 1167;
+    constexpr int kUvUnit = 1740;  // model units per texture repeat, about 100 m
+    auto uv = [&](int x, int y) {
+        return LmoUv{static_cast<float>(x) / kUvUnit, static_cast<float>(y) / kUvUnit};
+    };
     MeshBuilder m("CLOUDS");
+    // The ceiling: a grid of (kCells + 1) x (kCells + 1) vertices.
     for (int r = 0; r <= kCells; ++r) {
         for (int c = 0; c <= kCells; ++c) {
-            m.Vertex(
-                {static_cast<float>(c * kCellSize - kHalf), static_cast<float>(r * kCellSize - kHalf), 0.0f},
-                {static_cast<float>(c * kRepeats) / kCells, static_cast<float>(r * kRepeats) / kCells});
+            const int x = -kCeilingHalf + 2 * kCeilingHalf * c / kCells;
+            const int y = -kCeilingHalf + 2 * kCeilingHalf * r / kCells;
+            m.Vertex({static_cast<float>(x), static_cast<float>(y), static_cast<float>(kCeilingZ)}, uv(x, y));
         }
     }
     for (int r = 0; r < kCells; ++r) {
@@ -76,6 +90,27 @@ void WriteSky(const std::filesystem::path& install) {
             m.Quad(n, static_cast<uint16_t>(n + 1), static_cast<uint16_t>(n + kCells + 2),
                    static_cast<uint16_t>(n + kCells + 1), cloud);
         }
+    }
+    // The skirt: the ceiling's edge, walked round, joined to the same walk
+    // scaled out to the foot.
+    std::vector<std::pair<int, int>> edge;
+    for (int c = 0; c < kCells; ++c) edge.push_back({c, 0});
+    for (int r = 0; r < kCells; ++r) edge.push_back({kCells, r});
+    for (int c = kCells; c > 0; --c) edge.push_back({c, kCells});
+    for (int r = kCells; r > 0; --r) edge.push_back({0, r});
+    std::vector<uint16_t> foot;
+    for (const auto& [c, r] : edge) {
+        const int x = -kSkirtHalf + 2 * kSkirtHalf * c / kCells;
+        const int y = -kSkirtHalf + 2 * kSkirtHalf * r / kCells;
+        foot.push_back(
+            m.Vertex({static_cast<float>(x), static_cast<float>(y), static_cast<float>(kFootZ)}, uv(x, y)));
+    }
+    for (size_t i = 0; i < edge.size(); ++i) {
+        const size_t j = (i + 1) % edge.size();
+        const auto inner = [&](size_t k) {
+            return static_cast<uint16_t>(edge[k].second * (kCells + 1) + edge[k].first);
+        };
+        m.Quad(inner(i), inner(j), foot[j], foot[i], cloud);
     }
     kit.AddMesh(m.Take());
     kit.AddNode("CLOUDS", "", {});

@@ -96,6 +96,8 @@ struct DDSURFACEDESC2 {
 struct PALETTEENTRY {
     BYTE peRed, peGreen, peBlue, peFlags;
 };
+// peFlags: the entry is not folded into an existing system colour.
+constexpr BYTE PC_NOCOLLAPSE = 0x04;
 
 struct DDBLTFX {
     DWORD dwSize;

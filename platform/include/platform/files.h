@@ -13,7 +13,14 @@ namespace platform {
 // "<name>.desktop" and "<name>.exe" is the program "<name>", when that exists.
 std::string ResolvePath(const char* path);
 
-// fopen on the resolved path.
+// fopen on the resolved path. Test control "file.write=N": a stream opened
+// for writing fails every write after its first N bytes.
 std::FILE* OpenFile(const char* path, const char* mode);
+// Puts the file at from in the place of the file at to (rename); false on
+// failure. Test control "file.rename" makes it fail.
+bool ReplaceFile(const char* from, const char* to);
+// Flushes the stream and its file's data to the disk; false on failure.
+bool FlushToDisk(std::FILE* file);
+bool RemoveFile(const char* path);
 
 }  // namespace platform

@@ -45,6 +45,9 @@
 //   dinput.device         CreateDevice fails
 //   dinput.acquire        Acquire fails (another program has the device)
 //   dinput.lost           GetDeviceState reports the input lost and unacquires
+//   timer.create          timeSetEvent cannot start a timer
+//   file.write=N          a file opened for writing fails every write after its first N bytes
+//   file.rename           replacing a file by another (ReplaceFile) fails
 #pragma once
 
 #include <cstdint>
@@ -58,6 +61,8 @@ void DisarmAll();
 bool Armed(const std::string& step);
 // Value after "=" of an armed step "name=value" ("" when none).
 bool ArmedWithValue(const std::string& name, const std::string& value);
+// The value of the armed step "name=value", or "" when none is armed.
+std::string ArmedValue(const std::string& name);
 
 // Seeds the run-time random generator.
 void SeedRandom(unsigned seed);

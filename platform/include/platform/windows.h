@@ -201,6 +201,9 @@ inline LPCSTR MAKEINTRESOURCEA(int id) {
 }
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 void Sleep(DWORD milliseconds);
+// Gives the rest of the time slice to another thread; on the headless
+// backend the virtual clock moves on by one millisecond, the smallest slice.
+BOOL SwitchToThread();
 
 #define RegisterClass RegisterClassA
 #define UnregisterClass UnregisterClassA

@@ -53,4 +53,12 @@ bool ArmedWithValue(const std::string& name, const std::string& value) {
     return Armed(name + "=" + value);
 }
 
+std::string ArmedValue(const std::string& name) {
+    std::lock_guard guard(Get().lock);
+    const std::string prefix = name + "=";
+    for (const std::string& step : Get().armed)
+        if (step.compare(0, prefix.size(), prefix) == 0) return step.substr(prefix.size());
+    return "";
+}
+
 }  // namespace platform::testing

@@ -1,11 +1,17 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/testing.h"
 
 namespace platform {
 namespace {
@@ -90,9 +96,73 @@ std::string ResolvePath(const char* path) {
     return resolved;
 }
 
+namespace {
+
+// A stream that passes its first `budget` bytes to the real file and then
+// fails every write, as a full disk or a crash in the middle of a save would.
+struct LimitedWriter {
+    std::FILE* file;
+    size_t budget;
+};
+
+ssize_t LimitedWrite(void* cookie, const char* data, size_t size) {
+    auto* writer = static_cast<LimitedWriter*>(cookie);
+    const size_t allowed = std::min(size, writer->budget);
+    const size_t written = allowed > 0 ? std::fwrite(data, 1, allowed, writer->file) : 0;
+    writer->budget -= written;
+    std::fflush(writer->file);
+    if (written < size) {
+        errno = ENOSPC;
+        return written > 0 ? static_cast<ssize_t>(written) : -1;
+    }
+    return static_cast<ssize_t>(written);
+}
+
+int LimitedClose(void* cookie) {
+    auto* writer = static_cast<LimitedWriter*>(cookie);
+    const int result = std::fclose(writer->file);
+    delete writer;
+    return result;
+}
+
+bool WritesTo(const char* mode) {
+    return std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr ||
+           std::strchr(mode, '+') != nullptr;
+}
+
+}  // namespace
+
 std::FILE* OpenFile(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
-    return std::fopen(ResolvePath(path).c_str(), mode);
+    std::FILE* file = std::fopen(ResolvePath(path).c_str(), mode);
+    const std::string limit = testing::ArmedValue("file.write");
+    if (file == nullptr || limit.empty() || !WritesTo(mode)) return file;
+    auto* writer = new LimitedWriter{file, static_cast<size_t>(std::strtoul(limit.c_str(), nullptr, 10))};
+    cookie_io_functions_t functions{};
+    functions.write = LimitedWrite;
+    functions.close = LimitedClose;
+    std::FILE* limited = fopencookie(writer, mode, functions);
+    if (limited == nullptr) {
+        std::fclose(file);
+        delete writer;
+    }
+    return limited;
+}
+
+bool ReplaceFile(const char* from, const char* to) {
+    if (!from || !to || testing::Armed("file.rename")) return false;
+    return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+}
+
+bool FlushToDisk(std::FILE* file) {
+    if (file == nullptr || std::fflush(file) != 0) return false;
+    const int descriptor = fileno(file);
+    // A test stream has no descriptor of its own; its data is already written.
+    return descriptor < 0 || fsync(descriptor) == 0;
+}
+
+bool RemoveFile(const char* path) {
+    return path != nullptr && std::remove(ResolvePath(path).c_str()) == 0;
 }
 
 }  // namespace platform

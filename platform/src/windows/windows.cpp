@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/backend.h"
@@ -419,4 +420,13 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
 
 void Sleep(DWORD milliseconds) {
     platform::GetBackend().SleepMs(milliseconds);
+}
+
+BOOL SwitchToThread() {
+    if (platform::IsHeadless()) {
+        platform::GetBackend().SleepMs(1);
+    } else {
+        std::this_thread::yield();
+    }
+    return TRUE;
 }

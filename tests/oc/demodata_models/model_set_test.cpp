@@ -3,6 +3,9 @@
 // textures in both depth folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -374,7 +377,7 @@ TEST(SeagullModel, FlapsOverItsRangeAndGlidesLevelOnTheLastFrame) {
         EXPECT_NEAR(left.keys[k].absolute.z, -right.keys[k].absolute.z, 1e-5f);
 }
 
-TEST(SkyModel, FirstFaceTextureNamesACloudPictureAndTheLayerIsFlat) {
+TEST(SkyModel, FirstFaceTextureNamesACloudPictureAndTheLayerReachesBelowTheHorizon) {
     const ReadModel model = Load({"sky", "sky.lmo"});
     ASSERT_FALSE(model.meshes.empty());
     const ReadMesh& clouds = model.meshes.front();
@@ -383,9 +386,32 @@ TEST(SkyModel, FirstFaceTextureNamesACloudPictureAndTheLayerIsFlat) {
     std::string upper = material->map;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_NE(upper.find("CLOUD"), std::string::npos);
-    // The game turns the layer a quarter about x: it must lie in the x-y plane.
-    for (const LmoVec3& v : clouds.vertices) EXPECT_EQ(v.z, 0.0f);
     for (int n = 1; n <= 4; ++n) ExpectTextureSet("sky", "CLOUD" + std::to_string(n) + ".bmp");
+
+    // Placed as the game places it (recentred, a quarter turn about x, model z
+    // becoming world -y, 0.06 in height, lifted 60 m), the layer must reach
+    // under the water so that nothing above the sea is left undrawn.
+    ASSERT_FALSE(clouds.vertices.empty());
+    float lo = clouds.vertices.front().z, hi = lo;
+    for (const LmoVec3& v : clouds.vertices) {
+        lo = std::min(lo, v.z);
+        hi = std::max(hi, v.z);
+    }
+    const float centre = (lo + hi) / 2.0f;
+    const float lowest = -(hi - centre) * 0.06f + 60.0f;
+    const float highest = -(lo - centre) * 0.06f + 60.0f;
+    EXPECT_LT(lowest, 0.0f);
+    EXPECT_GT(highest, 60.0f);
+    // Every face keeps a vertex within the camera's 100 m with either
+    // renderer's scale, so the far plane drops none of them.
+    for (size_t f = 0; f < clouds.faces.size(); ++f) {
+        float nearest = 1e30f;
+        for (uint16_t index : clouds.faces[f]) {
+            const LmoVec3& v = clouds.vertices[index];
+            nearest = std::min(nearest, std::hypot(v.x, v.y) * 0.0576f);
+        }
+        EXPECT_LT(nearest, 100.0f) << "face " << f;
+    }
 }
 
 TEST(SeaPictures, EighteenWaterFramesTheLightAndTheShadow) {

@@ -22,6 +22,7 @@
 #include "core/backend.h"
 #include "core/events.h"
 #include "core/message_box.h"
+#include "mm/timer_internal.h"
 #include "platform/testing.h"
 #include "windows/window_manager.h"
 
@@ -164,6 +165,7 @@ class HeadlessBackend final : public Backend {
             std::fflush(stderr);
             ::_exit(124);
         }
+        DeliverVirtualTimerTicks(now);
     }
 
     void Deliver(const ScriptEvent& event) {
@@ -228,9 +230,10 @@ std::unique_ptr<Backend> CreateHeadlessBackend() {
 namespace testing {
 void SetClock(uint32_t ms) {
     g_virtualNow.store(ms);
+    RebaseVirtualTimers(ms);
 }
 void AdvanceClock(uint32_t ms) {
-    g_virtualNow.fetch_add(ms);
+    DeliverVirtualTimerTicks(g_virtualNow.fetch_add(ms) + ms);
 }
 }  // namespace testing
 
