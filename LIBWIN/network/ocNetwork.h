@@ -8,3 +8,5 @@
 void DispatchNetMessages();
 // Ends everything; safe when nothing was set up. Returns 0.
 HRESULT ShutdownConnection();
+// Leaves the session; E_FAIL when nothing was set up.
+HRESULT CloseSession();

@@ -17,3 +17,9 @@ extern OcGameStartRecord g_StartRecord;
 // The default record tables (every location's and species' three best
 // catches) and the three volume slider bytes at 120.
 void OC_SetDefaultRecords();
+
+// The angler and club names chosen for the current run (at most 8 characters).
+extern char g_SingleAngler[9];
+extern char g_SingleClub[9];
+extern char g_MultiAngler[9];
+extern char g_MultiClub[9];
