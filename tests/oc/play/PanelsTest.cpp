@@ -94,13 +94,13 @@ TEST_F(PanelsTest, TheStopwatchStandsStillWhileARequestIsPendingAndATravelRunNev
     OcGameScreens screens;
     g_GameScreens = &screens;
     drag_->SetClock(5, 30);
-    screens.Request(3, 0, 0, 1.0f);
+    screens.Request(1, 1, 100, 5.0f);
     for (int i = 0; i < 5; ++i) {
         drag_->Update();
         platform::testing::AdvanceClock(1000);
     }
     EXPECT_EQ(drag_->seconds, 30);
-    screens.CloseRequest(3);
+    screens.CloseRequest(1);
     drag_->Update();
     EXPECT_EQ(drag_->seconds, 29);
 
