@@ -1,6 +1,7 @@
 #include "uninstall/UninstallTables.h"
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 namespace uninstall {
@@ -78,6 +79,33 @@ std::vector<std::string_view> WaterFiles() {
     return names;
 }
 
+// The heads-up panels' bitmaps: the drag panel's bars, lamps, digits and
+// labels, the angler panel's two frame sets, its sail and its tension bar.
+std::vector<std::string_view> PanelFiles() {
+    static const std::vector<std::string> pictures = [] {
+        std::vector<std::string> names;
+        auto numbered = [&names](const char* format, int first, int last) {
+            for (int i = first; i <= last; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, format, i);
+                names.emplace_back(name);
+            }
+        };
+        numbered("drgBAR%d.bmp", 1, 4);
+        numbered("drgLAMP%d.bmp", 1, 5);
+        numbered("drg%d.bmp", 0, 9);
+        names.emplace_back("drgminus.bmp");
+        numbered("drgLen%d.bmp", 1, 3);
+        numbered("MA%04d.BMP", 1, 80);
+        numbered("MAA%04d.BMP", 1, 80);
+        numbered("sail-%02d.BMP", 0, 23);
+        names.emplace_back("TensBar.bmp");
+        names.emplace_back("TensRed.bmp");
+        return names;
+    }();
+    return std::vector<std::string_view>(pictures.begin(), pictures.end());
+}
+
 std::vector<std::string_view> AlbumFiles() {
     static const std::array<std::string, 20> pictures = [] {
         std::array<std::string, 20> names;
@@ -134,7 +162,9 @@ std::vector<std::string> BuildFiles() {
     Add(files, Object("bird", "8"), kBirdFiles);
     Add(files, Object("bird", "24"), kBirdFiles);
     Add(files, Object("Play", "24"), {"loading.bmp", "waiting.bmp"});
+    Add(files, Object("Play", "24"), PanelFiles());
     Add(files, Object("Play", "8"), {"PAL.BMP", "loading.bmp", "waiting.bmp"});
+    Add(files, Object("Play", "8"), PanelFiles());
     Add(files, Object("Sea", "24"), WaterFiles());
     Add(files, Object("Sea", "8"), WaterFiles());
     Add(files, Object("Sky", "8"), kSkyFiles);

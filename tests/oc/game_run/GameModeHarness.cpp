@@ -12,6 +12,8 @@
 #include "LIBWIN/log/LogFile.h"
 #include "WinSupp/WinMain.h"
 #include "core/events.h"
+#include "oc/camera/OcCameraController.h"
+#include "oc/fish/OcFish.h"
 #include "oc/mode/OcModes.h"
 #include "oc/shell/OcPaths.h"
 #include "oc/shell/OcShellState.h"
@@ -83,6 +85,10 @@ GameModeHarness::GameModeHarness(bool accelerator, uint32_t startClock) {
     if (!OC_CreateInput(window_, instance)) return;
     g_Keyboard->Acquire();
     g_Mouse->Acquire();
+    // The values a fresh program starts with, so every run in this process
+    // is the run a new program would make.
+    OC_ResetCameraController();
+    LureY = 0.0f;
     platform::testing::SetClock(startClock);
     if (FAILED(InitGameDeviceObjects())) return;
     g_AppActive = 1;

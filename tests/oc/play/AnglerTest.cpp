@@ -216,6 +216,19 @@ TEST_F(AnglerTest, ShipViewsAndTheHiddenBodyRestoreTheirFlags) {
     EXPECT_FALSE(angler->lineSegments[3]->hidden);
 }
 
+TEST_F(AnglerTest, ARodShorterThanItsGuideIndicesOrABodyWithoutVerticesIsRefused) {
+    OcAngler* angler = MakeAngler(0);
+    EXPECT_TRUE(angler->HasAllParts());
+    const int32_t rodVertices = angler->rodMesh->vertexCount;
+    angler->rodMesh->vertexCount = 51;  // the tip guide is vertex 51
+    EXPECT_FALSE(angler->HasAllParts());
+    angler->rodMesh->vertexCount = rodVertices;
+    angler->manBody->vertexCount = 0;
+    EXPECT_FALSE(angler->HasAllParts());
+    angler->manBody->vertexCount = 1;
+    EXPECT_TRUE(angler->HasAllParts());
+}
+
 TEST_F(AnglerTest, ARemoteAnglerHasNoModelAndTakesItsFirstPose) {
     auto* remote = new OcAngler(0);  // the world owns it
     EXPECT_EQ(remote->world, g_World);
