@@ -57,6 +57,7 @@ int OcGameScreens::OpenMessage(int32_t number) {
         return 0;
     }
     opened[kRequestMessage] = 1;
+    if (!sprites) return 1;
     sprites[2].Fill(0);
     ReloadSprite(13, g_MessagePictures[number]);
     if (number == 2 || number == 3 || number == 9) {

@@ -227,7 +227,8 @@ void OcGameScreens::SetFailReason(int32_t reason) {
 }
 
 void OcGameScreens::ServiceRequests() {
-    if (!AnyRequest()) return;
+    // Without Init there are no pictures to open; the requests stay pending.
+    if (!sprites || !AnyRequest()) return;
     if (requested[kRequestPlayMenu] && !opened[kRequestPlayMenu]) {
         OpenPlayMenu(requestA, requestB);
         g_Log.Print("  Load Play Menu!\n");
@@ -246,6 +247,7 @@ void OcGameScreens::ServiceRequests() {
 // ---------------------------------------------------------------- one frame
 
 void OcGameScreens::Update() {
+    if (!sprites) return;
     LatchInput();
     if (requested[kRequestPlayMenu]) {
         DrawPanel();
