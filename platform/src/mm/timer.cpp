@@ -30,6 +30,12 @@ struct TimerRecord {
     // Window backend.
     std::thread thread;
     std::atomic<bool> stop{false};
+
+    ~TimerRecord() {
+        // A timer still running when the program ends is left to stop by itself.
+        stop.store(true);
+        if (thread.joinable()) thread.detach();
+    }
 };
 
 struct Timers {
@@ -38,9 +44,10 @@ struct Timers {
     UINT nextId = 1;
 };
 
+// Never destroyed: a program may end (exit) with a timer running.
 Timers& Get() {
-    static Timers timers;
-    return timers;
+    static Timers* timers = new Timers;
+    return *timers;
 }
 
 void RunThreadTimer(std::shared_ptr<TimerRecord> record) {
