@@ -293,6 +293,13 @@ TEST_F(BoardsTest, MergesNeverCountTheSameCatchTwice) {
     }
     EXPECT_EQ(Weights(g_Standings[row].weight), "700/650/");
     EXPECT_EQ(Weights(g_LocationRecords[0][row].weight), "700/650/");
+    // The same angler's second fish of the same weight on the same date is a
+    // new catch, and enters too.
+    screens_->RegisterCatch(kBlueMarlin, "Ann", "Gulls", 650, "", 3.0f);
+    screens_->MergeDayBoard();
+    screens_->MergeStandings();
+    EXPECT_EQ(Weights(g_Standings[row].weight), "700/650/650");
+    EXPECT_EQ(Weights(g_LocationRecords[0][row].weight), "700/650/650");
     // Dashes and zeros never enter.
     EXPECT_STREQ(g_Standings[Row(kBlackMarlin)].weight[0], "");
 }
