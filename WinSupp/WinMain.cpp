@@ -2,6 +2,7 @@
 // between menu mode and game mode, and tear-down.
 #include "WinSupp/WinMain.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -50,7 +51,42 @@ constexpr char kMemoryAdvice[] =
 constexpr DWORD kMenuFlags = D3DFW_FULLSCREEN | D3DFW_BACKBUFFER | D3DFW_2DONLY;
 constexpr DWORD kAcceleratorFlags = D3DFW_FULLSCREEN | D3DFW_BACKBUFFER | D3DFW_ZBUFFER;
 
+constexpr char kSelectionClass[] = "DRIVER SELECTION CLASS";
+constexpr char kSelectionTitle[] = "DRIVER SELECTION";
+
 bool g_VelkinStarted = false;
+
+// The line a start logs when it meets a running game or device selection, or
+// null. Asked once before the log is opened, so that a refused start leaves
+// the running game's log alone, and again at the steps where start-up checks.
+const char* RunningProgramLine(bool coverCreated) {
+    if (!coverCreated && FindWindowA(kCoverClass, kCoverTitle)) return "DummyWindow is running.\n";
+    if (FindWindowA(kMainClass, kMainTitle)) return "This program is already running.\n";
+    if (FindWindowA(kSelectionClass, kSelectionTitle)) return "Driver Select program is running.\n";
+    return nullptr;
+}
+
+// The log writer cuts an entry at 255 characters: a longer text goes out a
+// line at a time.
+void LogLongText(const char* text) {
+    while (*text) {
+        const char* end = std::strchr(text, '\n');
+        size_t length = end ? static_cast<size_t>(end - text) + 1 : std::strlen(text);
+        g_Log.Print("%.*s", static_cast<int>(length), text);
+        text += length;
+    }
+}
+
+// Names the input step that failed, so that a start without keyboard or mouse says why.
+void ReportInputFailure() {
+    const char* line = "DirectInput create failed.\n";
+    if (g_InputSystem && g_InputSystem->directInput) {
+        line = (!g_Keyboard || !g_Keyboard->device) ? "Keyboard device create failed.\n"
+                                                    : "Mouse device create failed.\n";
+    }
+    g_Log.Print("%s", line);
+    MessageBoxA(nullptr, "The keyboard and mouse could not be opened.", "Error", MB_OK);
+}
 
 void ErrorBox(const char* text) {
     MessageBoxA(nullptr, text, "Error", MB_OK);
@@ -178,7 +214,7 @@ int CheckSystemMemory() {
     GlobalMemoryStatus(&status);
     if (status.dwTotalPageFile == 0 && status.dwAvailPageFile == 0) {
         OC_REPORT_ERROR();
-        g_Log.Print("%s", kMemoryAdvice);
+        LogLongText(kMemoryAdvice);
         ErrorBox(kMemoryAdvice);
         return 0;
     }
@@ -389,6 +425,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ErrorBox("You must install before run game!");
         return -1;
     }
+    // A start refused because the game already runs leaves that game's log
+    // as it is: its one line goes to standard error instead.
+    if (const char* line = RunningProgramLine(false)) {
+        std::fputs(line, stderr);
+        return 0;
+    }
     char logPath[OC_PATH_SIZE];
     OC_MakeInstallFilePath("\\log", logPath);
     if (g_Log.Open(logPath, 1) != 0) {
@@ -402,12 +444,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 0;
     }
     CreateDummyWindow(instance);
-    if (FindWindowA(kMainClass, kMainTitle)) {
-        OC_LOG_ERROR("This program is already running.\n");
-        return 0;
-    }
-    if (FindWindowA("DRIVER SELECTION CLASS", "DRIVER SELECTION")) {
-        OC_LOG_ERROR("Driver Select program is running.\n");
+    if (const char* line = RunningProgramLine(true)) {
+        OC_LOG_ERROR("%s", line);
         return 0;
     }
     if (!SelectRenderDevice()) {
@@ -452,7 +490,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     g_RenderingOn = 0;
     if (FAILED(CreateFramework(g_MainWindow, &g_MenuDevice, &g_MenuDisplayMode, kMenuFlags))) return -1;
-    if (!OC_CreateInput(g_MainWindow, instance)) return -1;
+    if (!OC_CreateInput(g_MainWindow, instance)) {
+        ReportInputFailure();
+        return -1;
+    }
     AcquireInput();
     EnterFrontEnd(0);
     g_AppActive = 1;

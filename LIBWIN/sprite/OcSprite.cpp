@@ -162,11 +162,23 @@ HRESULT OcSprite::CopyBitmap(HBITMAP bitmap, int copyWidth, int copyHeight) {
     return hr;
 }
 
+namespace {
+
+// The description the bitmap surface was created with; a zero size without one.
+DDSURFACEDESC2 SurfaceDesc(IDirectDrawSurface4* surface) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    if (surface && FAILED(surface->GetSurfaceDesc(&desc))) desc.dwWidth = desc.dwHeight = 0;
+    return desc;
+}
+
+}  // namespace
+
 int OcSprite::DrawableWidth() const {
-    return bitmapSurface ? std::min(width, bitmapSurface->Width()) : 0;
+    return std::min(width, static_cast<int>(SurfaceDesc(bitmapSurface).dwWidth));
 }
 int OcSprite::DrawableHeight() const {
-    return bitmapSurface ? std::min(height, bitmapSurface->Height()) : 0;
+    return std::min(height, static_cast<int>(SurfaceDesc(bitmapSurface).dwHeight));
 }
 
 void OcSprite::SetBlackKey() {

@@ -50,6 +50,8 @@ long OC_ReadInstallPath() {
     if (status != ERROR_SUCCESS) return DDERR_NOTFOUND;
     buffer[sizeof buffer - 1] = '\0';  // a value stored without its terminator
     size_t length = std::strlen(buffer);
+    // An empty folder would put the log and every data path at the root.
+    if (length == 0) return DDERR_NOTFOUND;
     g_InstallPath = new char[length + 1];
     std::memcpy(g_InstallPath, buffer, length + 1);
     return 0;

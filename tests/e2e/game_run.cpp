@@ -104,8 +104,12 @@ void GameRun::WriteDeviceRecord(bool accelerator, size_t length) {
               static_cast<std::streamsize>(std::min<size_t>(length, 36)));
 }
 
-void GameRun::InstallVelkin() {
-    fs::copy_file(VELKIN_PATH, install / "Velkin.exe", fs::copy_options::overwrite_existing);
+void GameRun::InstallVelkin(bool linked) {
+    fs::remove(install / "Velkin.exe");
+    if (linked)
+        fs::create_symlink(VELKIN_PATH, install / "Velkin.exe");
+    else
+        fs::copy_file(VELKIN_PATH, install / "Velkin.exe");
 }
 
 void GameRun::Script(const std::string& text) {
@@ -182,31 +186,57 @@ void GameRun::ReleaseWindows(bool kill) {
     holders_.clear();
 }
 
-Rgb GameRun::Pixel(const std::string& capture, int x, int y) const {
-    Rgb none{-1, -1, -1};
+Capture GameRun::ReadCapture(const std::string& capture) const {
+    Capture read;
     std::FILE* file = std::fopen((root / capture).c_str(), "rb");
-    if (!file) return none;
+    if (!file) return read;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> rows;
-    volatile bool ok = false;
-    Rgb found = none;
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
         png_read_info(png, info);
         int width = static_cast<int>(png_get_image_width(png, info));
         int height = static_cast<int>(png_get_image_height(png, info));
-        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && x >= 0 && y >= 0 && x < width &&
-            y < height) {
-            std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-            for (int r = 0; r <= y; ++r) png_read_row(png, row.data(), nullptr);
-            found = Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
-            ok = true;
+        int type = png_get_color_type(png, info);
+        if (type == PNG_COLOR_TYPE_PALETTE) {
+            png_colorp entries = nullptr;
+            int count = 0;
+            png_get_PLTE(png, info, &entries, &count);
+            for (int i = 0; i < count; ++i)
+                read.palette.push_back(Rgb{entries[i].red, entries[i].green, entries[i].blue});
+        }
+        if ((type == PNG_COLOR_TYPE_RGB || type == PNG_COLOR_TYPE_PALETTE) &&
+            png_get_bit_depth(png, info) == 8) {
+            int channels = type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+            std::vector<png_byte> row(static_cast<size_t>(width) * channels);
+            for (int y = 0; y < height; ++y) {
+                png_read_row(png, row.data(), nullptr);
+                for (int x = 0; x < width; ++x) {
+                    if (channels == 1) {
+                        read.indices.push_back(row[x]);
+                        read.pixels.push_back(row[x] < read.palette.size() ? read.palette[row[x]]
+                                                                           : Rgb{-1, -1, -1});
+                    } else {
+                        read.pixels.push_back(Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]});
+                    }
+                }
+            }
+            read.width = width;
+            read.height = height;
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-    return ok ? found : none;
+    return read;
+}
+
+Rgb Capture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Rgb{-1, -1, -1};
+    return pixels[static_cast<size_t>(y) * width + x];
+}
+
+Rgb GameRun::Pixel(const std::string& capture, int x, int y) const {
+    return ReadCapture(capture).At(x, y);
 }
 
 Image GameRun::Frame(const std::string& capture) const {

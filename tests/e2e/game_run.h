@@ -30,6 +30,16 @@ struct Image {
     const Rgb& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A captured frame: RGB pixels, and for an 8-bit frame its palette and indices.
+struct Capture {
+    int width = 0;  // 0 when the file is missing or unreadable
+    int height = 0;
+    std::vector<Rgb> pixels;
+    std::vector<Rgb> palette;      // empty for a 16-bit frame
+    std::vector<uint8_t> indices;  // empty for a 16-bit frame
+    Rgb At(int x, int y) const;    // {-1,-1,-1} outside the frame
+};
+
 class GameRun {
   public:
     GameRun();
@@ -41,7 +51,8 @@ class GameRun {
 
     void RegisterInstallPath(const std::string& path);
     void WriteDeviceRecord(bool accelerator, size_t length = 36);
-    void InstallVelkin();
+    // A copy of the device-selection program in the install folder, or a link to it.
+    void InstallVelkin(bool linked = false);
     void Script(const std::string& text);
     RunResult Run(const std::string& program, const std::vector<std::string>& args = {});
 
@@ -52,6 +63,7 @@ class GameRun {
     // The pixel of a captured frame, or {-1,-1,-1} when the file cannot be read.
     Rgb Pixel(const std::string& capture, int x, int y) const;
     Image Frame(const std::string& capture) const;
+    Capture ReadCapture(const std::string& capture) const;
 
   private:
     struct Holder {

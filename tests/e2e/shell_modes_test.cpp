@@ -72,7 +72,14 @@ TEST(ShellModes, SoftwareRendererSwitchesToAnEightBitGameMode) {
     game.Script(kSwitchScript);
     auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
-    EXPECT_GE(game.Pixel("game.png", 5, 5).r, 0);
+    // Game mode shows an 8-bit frame through its palette; the menus are 16-bit.
+    e2e::Capture frame = game.ReadCapture("game.png");
+    ASSERT_EQ(frame.width, 640) << "no game frame was captured";
+    ASSERT_EQ(frame.palette.size(), 256u) << "the game frame is not an 8-bit frame with a palette";
+    ASSERT_EQ(frame.indices.size(), 640u * 480u);
+    uint8_t index = frame.indices[5 * 640 + 5];
+    EXPECT_TRUE(IsColour(frame.At(5, 5), frame.palette[index]));
+    EXPECT_TRUE(game.ReadCapture("menu1.png").palette.empty());
     EXPECT_TRUE(IsColour(game.Pixel("menu2.png", 320, 240), kMenuColour));
 }
 
@@ -98,10 +105,14 @@ TEST(ShellModes, NoFramesRunWhileInactive) {
 TEST(ShellModes, FramesResumeAfterReactivation) {
     GameRun game;
     game.WriteDeviceRecord(true);
-    game.Script("100 deactivate\n110 capture resumed.png\n3000 activate\n3500 quit 0\n");
+    game.Script(
+        "100 deactivate\n110 capture resumed.png\n3000 activate\n"
+        "3100 mouse move -5000 -5000\n3200 mouse move 100 50\n3300 capture moved.png\n3500 quit 0\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(IsColour(game.Pixel("resumed.png", 600, 300), kMenuColour));
+    // The mouse was acquired again: its motion after the reactivation moved the pointer.
+    EXPECT_TRUE(IsColour(game.Pixel("moved.png", 105, 61), Rgb{255, 255, 255}));
 }
 
 TEST(ShellModes, QuitFromGameModeTearsDownAndWritesTheFooter) {
@@ -145,10 +156,34 @@ TEST(ShellModes, LostSurfacesAreRestoredAndFramesGoOn) {
     GameRun game;
     game.WriteDeviceRecord(true);
     game.env["TIDEWAKE_FAIL"] = "ddraw.lost";
-    game.Script("300 capture after.png\n500 quit 0\n");
+    game.Script("100 mouse move -5000 -5000\n200 mouse move 100 50\n300 capture after.png\n500 quit 0\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(IsColour(game.Pixel("after.png", 600, 300), kMenuColour));
+    e2e::Capture after = game.ReadCapture("after.png");
+    EXPECT_TRUE(IsColour(after.At(600, 300), kMenuColour));
+    // The pointer and the text are sprites in system memory: the loss of the
+    // display does not take them.
+    EXPECT_TRUE(IsColour(after.At(105, 61), Rgb{255, 255, 255})) << "the pointer is gone";
+    int textPixels = 0;
+    for (int y = 40; y < 56; ++y) {
+        for (int x = 40; x < 110; ++x) {
+            Rgb pixel = after.At(x, y);
+            if (!(pixel.r == kMenuColour.r && pixel.g == kMenuColour.g && pixel.b == kMenuColour.b))
+                ++textPixels;
+        }
+    }
+    EXPECT_GT(textPixels, 20) << "the menu text is gone";
+}
+
+TEST(ShellModes, LostDisplaySkipsFramesButTheScriptGoesOn) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.env["TIDEWAKE_FAIL"] = "ddraw.displaylost";
+    game.Script("300 capture skipped.png\n500 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_TRUE(Contains(result.log, "Destroy window.\nGame End.\n")) << result.log;
+    EXPECT_LT(game.Pixel("skipped.png", 5, 5).r, 0) << "a frame was presented without the display";
 }
 
 }  // namespace

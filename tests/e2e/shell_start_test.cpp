@@ -1,6 +1,7 @@
 // Start-up of the real game program: the normal start and every way it refuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "tests/e2e/game_run.h"
@@ -108,15 +109,33 @@ TEST_P(ShellRefusal, EndsWithItsLineAndExitCode) {
     }
 }
 
-const char kAdvice[] = "Windows memory configuration is not corect.\nIt may bring some crash";
+// The whole advice text, longer than one log entry may be.
+const char kAdvice[] =
+    "Windows memory configuration is not corect.\n"
+    "It may bring some crash or some other problems if\n"
+    "you have virtual memory turned off. Ensure that your\n"
+    "system has at least 30 megabytes of free disk space,\n"
+    "then check your virtual memory settings:\n"
+    "\n"
+    "For Windows 95/98\n"
+    "   Select \"Settings\" from the \"Start\" Menu\n"
+    "   Select \"Control Panel\"\n"
+    "\tRun the \"System\" control panel applet\n"
+    "\tSelect the \"Performance\" tab, and press \"Virtual Memory\"\n"
+    "\tUse the \"Let Windows manage my virtual memory...\" option\n"
+    "\n"
+    "For Windows NT:\n"
+    "   Select \"Settings\" from the \"Start\" Menu\n"
+    "   Select \"Control Panel\"\n"
+    "\tRun the \"System\" control panel applet\n"
+    "\tSelect the \"Performance\" tab\n"
+    "\tPress \"Change\" in \"Virtual Memory\" settings\n"
+    "\tEnsure that the virtual memory file is at least 40 megabytes\n";
+static_assert(sizeof kAdvice > 256);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShellRefusal,
     ::testing::Values(
-        Refusal{"CoverWindowPresent", "", "dumm Lumora", "dumm Tidewake", 0, "DummyWindow is running.\n", ""},
-        Refusal{"MainWindowPresent", "", "Lumora", "Tidewake", 0, "This program is already running.\n", ""},
-        Refusal{"DriverSelectionOpen", "", "DRIVER SELECTION CLASS", "DRIVER SELECTION", 0,
-                "Driver Select program is running.\n", ""},
         Refusal{"NoPageFile", "memory.nopagefile", nullptr, nullptr, 255, kAdvice, kAdvice},
         Refusal{"TooLittleMemory", "memory.small", nullptr, nullptr, 255,
                 "3D Accelerator selected.\nThis game needs at least 32 megabytes",
@@ -126,8 +145,84 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ComNotInitialised", "com.init", nullptr, nullptr, 0, "COM Initialize failed.\n", ""},
         Refusal{"WindowNotCreated", "win.createwindow", nullptr, nullptr, 0, "CreateWindow failed.\n", ""},
         Refusal{"FrameworkFails", "ddraw.create", nullptr, nullptr, 255,
-                "Could not create DirectDraw\ninitialize framework failed!\n", ""}),
+                "Could not create DirectDraw\ninitialize framework failed!\n", ""},
+        Refusal{"NoDirectInput", "dinput.create", nullptr, nullptr, 255, "DirectInput create failed.\n",
+                "The keyboard and mouse could not be opened."},
+        Refusal{"NoKeyboardDevice", "dinput.device", nullptr, nullptr, 255,
+                "Keyboard device create failed.\n", "The keyboard and mouse could not be opened."}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A second start meets the running game (or its device selection): it ends at
+// once with its line on standard error, and the running game's log keeps
+// every byte it had.
+struct RunningProgram {
+    const char* name;
+    const char* holdClass;
+    const char* holdTitle;
+    const char* line;
+};
+
+void PrintTo(const RunningProgram& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ShellSecondStart : public ::testing::TestWithParam<RunningProgram> {};
+
+TEST_P(ShellSecondStart, LeavesTheRunningGamesLogAlone) {
+    const RunningProgram& row = GetParam();
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    const std::string running = "the running game's log\nits second line\n";
+    std::ofstream(game.install / "log", std::ios::binary) << running;
+    ASSERT_TRUE(game.HoldWindow(row.holdClass, row.holdTitle));
+    game.Script("500 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.log, running);
+    EXPECT_TRUE(Contains(result.errors, row.line)) << result.errors;
+    EXPECT_FALSE(Contains(result.errors, "MessageBox")) << result.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShellSecondStart,
+    ::testing::Values(
+        RunningProgram{"CoverWindow", "dumm Lumora", "dumm Tidewake", "DummyWindow is running.\n"},
+        RunningProgram{"MainWindow", "Lumora", "Tidewake", "This program is already running.\n"},
+        RunningProgram{"DriverSelection", "DRIVER SELECTION CLASS", "DRIVER SELECTION",
+                       "Driver Select program is running.\n"}),
+    [](const ::testing::TestParamInfo<RunningProgram>& info) { return std::string(info.param.name); });
+
+TEST(ShellStart, EmptyInstallPathCountsAsNotInstalled) {
+    GameRun game;
+    game.RegisterInstallPath("");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_TRUE(Contains(result.errors, "MessageBox \"Error\": You must install before run game!"))
+        << result.errors;
+}
+
+TEST(ShellStart, RegistryHiveWithCrlfLineEndsIsRead) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    std::ofstream(game.root / "registry" / "HKEY_LOCAL_MACHINE.reg", std::ios::binary | std::ios::trunc)
+        << "[Software\\Brindle System\\Tidewake Demo]\r\n\"InstallPath\"=sz:" << game.install.string()
+        << "\r\n";
+    game.Script("100 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_TRUE(Contains(result.log, "Game End.\n")) << result.log;
+}
+
+TEST(ShellStart, UnknownFailureStepIsRefused) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.env["TIDEWAKE_FAIL"] = "ddraw.create,ddraw.crate";
+    game.Script("100 quit 0\n");
+    auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(Contains(result.errors, "unknown failure step 'ddraw.crate'")) << result.errors;
+    EXPECT_EQ(result.log, "") << "nothing ran";
+}
 
 TEST(ShellStart, MissingInstallPathShowsTheInstallMessage) {
     GameRun game;
@@ -176,7 +271,8 @@ TEST(ShellStart, WindowOfAKilledProcessDoesNotBlockTheStart) {
 struct VelkinCase {
     const char* name;
     bool installed;
-    const char* choice;
+    bool linked;         // the install folder holds a link to the program, not a copy
+    const char* answer;  // the answer to its question
     int exitCode;
     int detectLines;
     const char* logged;
@@ -192,9 +288,9 @@ class ShellDeviceRecord : public ::testing::TestWithParam<VelkinCase> {};
 TEST_P(ShellDeviceRecord, MissingRecordStartsTheSelectionProgramOnce) {
     const VelkinCase& row = GetParam();
     GameRun game;
-    if (row.installed) game.InstallVelkin();
-    game.env["TIDEWAKE_VELKIN"] = row.choice;
-    game.Script("200 quit 0\n");
+    if (row.installed) game.InstallVelkin(row.linked);
+    // The device-selection program reads the game's script and takes its answer.
+    game.Script(std::string("0 answer ") + row.answer + "\n200 quit 0\n");
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.errors << result.log;
     EXPECT_EQ(Count(result.log, "3d.dat detecting failed. Launching Velkin.exe...\n"),
@@ -209,12 +305,14 @@ TEST_P(ShellDeviceRecord, MissingRecordStartsTheSelectionProgramOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ShellDeviceRecord,
     ::testing::Values(
-        VelkinCase{"WritesAccelerator", true, "accelerator", 0, 1, "3D Accelerator selected.\n", ""},
-        VelkinCase{"WritesSoftware", true, "software", 0, 1, "Software Renderer selected.\n", ""},
+        VelkinCase{"WritesAccelerator", true, false, "yes", 0, 1, "3D Accelerator selected.\n", ""},
+        VelkinCase{"WritesSoftware", true, false, "no", 0, 1, "Software Renderer selected.\n", ""},
+        VelkinCase{"LinkedCopyWritesInTheInstallFolder", true, true, "no", 0, 1,
+                   "Software Renderer selected.\n", ""},
         VelkinCase{
-            "Cancels", true, "cancel", 0, 2,
+            "Cancels", true, false, "cancel", 0, 2,
             "Launching Velkin.exe...\nUser canceled Velkin.exe or Cannot create file on this system.\n", ""},
-        VelkinCase{"CannotStart", false, "accelerator", 255, 1,
+        VelkinCase{"CannotStart", false, false, "yes", 255, 1,
                    "Launching Velkin.exe...\nVelkin.exe launching failed.\nVelkin.exe launching failed.\n",
                    "Velkin.exe launch failed!"}),
     [](const ::testing::TestParamInfo<VelkinCase>& info) { return std::string(info.param.name); });
@@ -226,15 +324,15 @@ namespace {
 TEST(ShellStart, DiagnosticBuildPutsThePositionLineBeforeTheFailure) {
     GameRun game;
     game.WriteDeviceRecord(true);
-    ASSERT_TRUE(game.HoldWindow("Lumora", "Tidewake"));
+    game.env["TIDEWAKE_FAIL"] = "win.registerclass=Lumora";
     auto result = game.Run(MARROWBAY_DIAG_PATH);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(std::regex_search(
-        result.log, std::regex(R"(\nERROR: \S*WinMain\.cpp\(\d+\)\nThis program is already running\.\n)")))
+    EXPECT_TRUE(std::regex_search(result.log,
+                                  std::regex(R"(\nERROR: \S*WinMain\.cpp\(\d+\)\nRegisterClass failed\.\n)")))
         << result.log;
     GameRun release;
     release.WriteDeviceRecord(true);
-    ASSERT_TRUE(release.HoldWindow("Lumora", "Tidewake"));
+    release.env["TIDEWAKE_FAIL"] = "win.registerclass=Lumora";
     EXPECT_FALSE(Contains(release.Run(MARROWBAY_PATH).log, "ERROR:"));
 }
 

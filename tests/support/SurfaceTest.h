@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/testing_ddraw.h"
 
 class SurfaceTest : public ::testing::Test {
   protected:
@@ -48,8 +49,15 @@ class SurfaceTest : public ::testing::Test {
     }
 
     static uint32_t Get(IDirectDrawSurface4* s, int x, int y) {
-        const uint8_t* p = s->pixels.data() + y * s->Pitch() + x * s->BytesPerPixel();
-        return s->BytesPerPixel() == 1 ? p[0] : static_cast<uint32_t>(p[0] | (p[1] << 8));
+        platform::testing::SurfacePixels view = platform::testing::PixelsOf(s);
+        const uint8_t* p = view.data + y * view.pitch + x * view.bytesPerPixel;
+        return view.bytesPerPixel == 1 ? p[0] : static_cast<uint32_t>(p[0] | (p[1] << 8));
+    }
+
+    // A copy of a surface's whole pixel memory.
+    static std::vector<uint8_t> Bytes(IDirectDrawSurface4* s) {
+        platform::testing::SurfacePixels view = platform::testing::PixelsOf(s);
+        return std::vector<uint8_t>(view.data, view.data + view.size);
     }
 
     IDirectDraw4* dd_ = nullptr;

@@ -61,7 +61,7 @@ class TestDevice {
         }
         g_D3DDevice = nullptr;
         if (device_ != nullptr) {
-            if (device_->inScene) device_->EndScene();
+            device_->EndScene();  // refused, harmlessly, when no scene is open
             if (viewport_ != nullptr) device_->DeleteViewport(viewport_);
         }
         if (viewport_ != nullptr) viewport_->Release();

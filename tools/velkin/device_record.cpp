@@ -23,4 +23,12 @@ bool WriteDeviceRecord(const std::string& folder, Choice choice) {
     return std::fclose(file) == 0 && ok;
 }
 
+std::string StartFolder(const char* programPath) {
+    std::string path = programPath ? programPath : "";
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 }  // namespace velkin

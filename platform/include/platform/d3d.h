@@ -3,9 +3,6 @@
 // pre-transformed, pre-lit vertices.
 #pragma once
 
-#include <array>
-#include <vector>
-
 #include "platform/ddraw.h"
 
 using D3DVALUE = float;
@@ -267,75 +264,54 @@ using LPD3DENUMDEVICESCALLBACK = HRESULT (*)(GUID* guid, LPSTR description, LPST
                                              D3DDEVICEDESC* sw, LPVOID context);
 
 struct IDirect3D3 : PlatformObject {
-    HRESULT QueryInterface(REFIID iid, LPVOID* out);
-    HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK callback, LPVOID context);
-    HRESULT FindDevice(D3DFINDDEVICESEARCH* search, D3DFINDDEVICERESULT* result);
-    HRESULT EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context);
-    HRESULT CreateDevice(REFIID device, IDirectDrawSurface4* target, IDirect3DDevice3** out, void* outer);
-    HRESULT CreateViewport(IDirect3DViewport3** out, void* outer);
-
-    // Platform side.
-    IDirectDraw4* ddraw = nullptr;  // holds a reference
-
-  protected:
-    ~IDirect3D3() override;
+    virtual HRESULT QueryInterface(REFIID iid, LPVOID* out) = 0;
+    virtual HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK callback, LPVOID context) = 0;
+    virtual HRESULT FindDevice(D3DFINDDEVICESEARCH* search, D3DFINDDEVICERESULT* result) = 0;
+    virtual HRESULT EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback,
+                                       LPVOID context) = 0;
+    virtual HRESULT CreateDevice(REFIID device, IDirectDrawSurface4* target, IDirect3DDevice3** out,
+                                 void* outer) = 0;
+    virtual HRESULT CreateViewport(IDirect3DViewport3** out, void* outer) = 0;
 };
 
 struct IDirect3DViewport3 : PlatformObject {
-    HRESULT SetViewport2(D3DVIEWPORT2* viewport);
-    HRESULT GetViewport2(D3DVIEWPORT2* viewport);
-    HRESULT Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD stencil);
-
-    // Platform side.
-    IDirect3DDevice3* device = nullptr;  // not a reference
-    D3DVIEWPORT2 data = {};
-    bool dataSet = false;
+    virtual HRESULT SetViewport2(D3DVIEWPORT2* viewport) = 0;
+    virtual HRESULT GetViewport2(D3DVIEWPORT2* viewport) = 0;
+    virtual HRESULT Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE z,
+                           DWORD stencil) = 0;
 };
 
 // The texture view of a texture surface: it lives as long as the surface and
 // counts its references on it.
 struct IDirect3DTexture2 {
-    ULONG AddRef() { return surface ? surface->AddRef() : 0; }
-    ULONG Release() { return surface ? surface->Release() : 0; }
-    HRESULT GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE* handle);
-    HRESULT Load(IDirect3DTexture2* source);
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+    virtual HRESULT GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE* handle) = 0;
+    virtual HRESULT Load(IDirect3DTexture2* source) = 0;
 
-    // Platform side.
-    IDirectDrawSurface4* surface = nullptr;  // the surface this texture views (not a reference)
+  protected:
+    ~IDirect3DTexture2() = default;
 };
 
 struct IDirect3DDevice3 : PlatformObject {
     ULONG Release();
-    HRESULT QueryInterface(REFIID iid, LPVOID* out);
-    HRESULT GetCaps(D3DDEVICEDESC* hw, D3DDEVICEDESC* sw);
-    HRESULT AddViewport(IDirect3DViewport3* viewport);
-    HRESULT DeleteViewport(IDirect3DViewport3* viewport);
-    HRESULT SetCurrentViewport(IDirect3DViewport3* viewport);
-    HRESULT GetRenderTarget(IDirectDrawSurface4** out);
-    HRESULT GetDirect3D(IDirect3D3** out);
-    HRESULT EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context);
-    HRESULT BeginScene();
-    HRESULT EndScene();
-    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
-    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
-    HRESULT SetTexture(DWORD stage, IDirect3DTexture2* texture);
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD count,
-                          DWORD flags);
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices,
-                                 DWORD vertexCount, WORD* indices, DWORD indexCount, DWORD flags);
-
-    // Platform side.
-    IDirect3D3* d3d = nullptr;              // holds a reference
-    IDirectDrawSurface4* target = nullptr;  // holds a reference
-    GUID guid = {};
-    std::vector<IDirect3DViewport3*> viewports;  // each holds a reference
-    IDirect3DViewport3* current = nullptr;
-    std::array<DWORD, D3DRENDERSTATE_COUNT> states = {};
-    IDirect3DTexture2* texture = nullptr;  // stage 0, holds a reference
-    bool inScene = false;
-
-  protected:
-    ~IDirect3DDevice3() override;
+    virtual HRESULT QueryInterface(REFIID iid, LPVOID* out) = 0;
+    virtual HRESULT GetCaps(D3DDEVICEDESC* hw, D3DDEVICEDESC* sw) = 0;
+    virtual HRESULT AddViewport(IDirect3DViewport3* viewport) = 0;
+    virtual HRESULT DeleteViewport(IDirect3DViewport3* viewport) = 0;
+    virtual HRESULT SetCurrentViewport(IDirect3DViewport3* viewport) = 0;
+    virtual HRESULT GetRenderTarget(IDirectDrawSurface4** out) = 0;
+    virtual HRESULT GetDirect3D(IDirect3D3** out) = 0;
+    virtual HRESULT EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) = 0;
+    virtual HRESULT BeginScene() = 0;
+    virtual HRESULT EndScene() = 0;
+    virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
+    virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
+    virtual HRESULT SetTexture(DWORD stage, IDirect3DTexture2* texture) = 0;
+    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices, DWORD count,
+                                  DWORD flags) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, LPVOID vertices,
+                                         DWORD vertexCount, WORD* indices, DWORD indexCount, DWORD flags) = 0;
 };
 
 using LPDIRECT3D3 = IDirect3D3*;

@@ -1,8 +1,6 @@
 // DirectDraw 4 subset: the display, surfaces in system memory, palettes.
 #pragma once
 
-#include <vector>
-
 #include "platform/windows.h"
 
 // ---- Result codes ---------------------------------------------------------
@@ -194,7 +192,6 @@ class PlatformObject {
   public:
     ULONG AddRef() { return ++refs_; }
     ULONG Release();
-    ULONG RefCount() const { return refs_; }
 
   protected:
     PlatformObject() = default;
@@ -204,94 +201,59 @@ class PlatformObject {
     ULONG refs_ = 1;
 };
 
+// The interfaces below are what the program calls; the stand-in's objects
+// behind them live in the platform's own sources.
+
 struct IDirectDrawClipper : PlatformObject {
-    HRESULT SetHWnd(DWORD flags, HWND window);
-    HWND window = nullptr;
+    virtual HRESULT SetHWnd(DWORD flags, HWND window) = 0;
 };
 
 struct IDirectDrawPalette : PlatformObject {
-    HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, PALETTEENTRY* entries);
-    HRESULT SetEntries(DWORD flags, DWORD base, DWORD count, const PALETTEENTRY* entries);
-
-    DWORD caps = 0;
-    PALETTEENTRY entries[256] = {};
+    virtual HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, PALETTEENTRY* entries) = 0;
+    virtual HRESULT SetEntries(DWORD flags, DWORD base, DWORD count, const PALETTEENTRY* entries) = 0;
 };
 
 using LPDDENUMSURFACESCALLBACK2 = HRESULT (*)(IDirectDrawSurface4*, DDSURFACEDESC2*, LPVOID);
 
 struct IDirectDrawSurface4 : PlatformObject {
-    HRESULT QueryInterface(REFIID iid, LPVOID* out);
-    HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface4** out);
-    HRESULT AddAttachedSurface(IDirectDrawSurface4* surface);
-    HRESULT DeleteAttachedSurface(DWORD flags, IDirectDrawSurface4* surface);
-    HRESULT IsLost();
-    HRESULT Restore();
-    HRESULT Flip(IDirectDrawSurface4* target, DWORD flags);
-    HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event);
-    HRESULT Unlock(RECT* rect);
-    HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc);
-    HRESULT GetPixelFormat(DDPIXELFORMAT* format);
-    HRESULT GetCaps(DDSCAPS2* caps);
-    HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);
-    HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);
-    HRESULT SetPalette(IDirectDrawPalette* palette);
-    HRESULT GetPalette(IDirectDrawPalette** palette);
-    HRESULT GetDC(HDC* dc);
-    HRESULT ReleaseDC(HDC dc);
-    HRESULT Blt(RECT* destRect, IDirectDrawSurface4* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx);
-    HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface4* source, RECT* sourceRect, DWORD flags);
-    HRESULT GetDDInterface(LPVOID* out);
-
-    // Platform side.
-    IDirectDraw4* owner = nullptr;
-    DDSURFACEDESC2 desc = {};
-    std::vector<uint8_t> pixels;
-    bool lost = false;
-    bool locked = false;
-    bool hasSourceKey = false;
-    DDCOLORKEY sourceKey = {};
-    IDirectDrawPalette* palette = nullptr;
-    IDirectDrawSurface4* backBuffer = nullptr;  // flipping chain member
-    IDirectDrawSurface4* zBuffer = nullptr;     // attached depth surface
-    IDirectDrawSurface4* frontOf = nullptr;     // set on the back buffer of a chain
-    HDC dc = nullptr;
-    struct TextureData* texture = nullptr;  // 3D side, when created as a texture
-
-    int Width() const { return static_cast<int>(desc.dwWidth); }
-    int Height() const { return static_cast<int>(desc.dwHeight); }
-    int Pitch() const { return desc.lPitch; }
-    int BytesPerPixel() const;
-
-  protected:
-    ~IDirectDrawSurface4() override;
-    friend struct IDirectDraw4;
+    virtual HRESULT QueryInterface(REFIID iid, LPVOID* out) = 0;
+    virtual HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface4** out) = 0;
+    virtual HRESULT AddAttachedSurface(IDirectDrawSurface4* surface) = 0;
+    virtual HRESULT DeleteAttachedSurface(DWORD flags, IDirectDrawSurface4* surface) = 0;
+    virtual HRESULT IsLost() = 0;
+    virtual HRESULT Restore() = 0;
+    virtual HRESULT Flip(IDirectDrawSurface4* target, DWORD flags) = 0;
+    virtual HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event) = 0;
+    virtual HRESULT Unlock(RECT* rect) = 0;
+    virtual HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) = 0;
+    virtual HRESULT GetPixelFormat(DDPIXELFORMAT* format) = 0;
+    virtual HRESULT GetCaps(DDSCAPS2* caps) = 0;
+    virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
+    virtual HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
+    virtual HRESULT SetPalette(IDirectDrawPalette* palette) = 0;
+    virtual HRESULT GetPalette(IDirectDrawPalette** palette) = 0;
+    virtual HRESULT GetDC(HDC* dc) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
+    virtual HRESULT Blt(RECT* destRect, IDirectDrawSurface4* source, RECT* sourceRect, DWORD flags,
+                        DDBLTFX* fx) = 0;
+    virtual HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface4* source, RECT* sourceRect, DWORD flags) = 0;
+    virtual HRESULT GetDDInterface(LPVOID* out) = 0;
 };
 
 struct IDirectDraw4 : PlatformObject {
     ULONG Release();
-    HRESULT QueryInterface(REFIID iid, LPVOID* out);
-    HRESULT SetCooperativeLevel(HWND window, DWORD flags);
-    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate, DWORD flags);
-    HRESULT RestoreDisplayMode();
-    HRESULT GetDisplayMode(DDSURFACEDESC2* desc);
-    HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** out, void* outer);
-    HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer);
-    HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
-    HRESULT TestCooperativeLevel();
-    HRESULT RestoreAllSurfaces();
-
-    // Platform side.
-    GUID driver = {};
-    HWND coopWindow = nullptr;
-    DWORD coopFlags = 0;
-    DWORD displayWidth = 640;
-    DWORD displayHeight = 480;
-    DWORD displayBits = 16;
-    IDirectDrawSurface4* primary = nullptr;      // not a reference; cleared when it dies
-    std::vector<IDirectDrawSurface4*> surfaces;  // every live surface, for lost/restore
-
-  protected:
-    ~IDirectDraw4() override;
+    virtual HRESULT QueryInterface(REFIID iid, LPVOID* out) = 0;
+    virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
+                                   DWORD flags) = 0;
+    virtual HRESULT RestoreDisplayMode() = 0;
+    virtual HRESULT GetDisplayMode(DDSURFACEDESC2* desc) = 0;
+    virtual HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** out, void* outer) = 0;
+    virtual HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out,
+                                  void* outer) = 0;
+    virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer) = 0;
+    virtual HRESULT TestCooperativeLevel() = 0;
+    virtual HRESULT RestoreAllSurfaces() = 0;
 };
 using IDirectDraw = IDirectDraw4;
 using LPDIRECTDRAW = IDirectDraw*;

@@ -43,25 +43,17 @@ struct DIMOUSESTATE {
 static_assert(sizeof(DIMOUSESTATE) == 16);
 
 struct IDirectInputDevice : PlatformObject {
-    HRESULT SetDataFormat(const DIDATAFORMAT* format);
-    HRESULT SetCooperativeLevel(HWND window, DWORD flags);
-    HRESULT Acquire();
-    HRESULT Unacquire();
+    virtual HRESULT SetDataFormat(const DIDATAFORMAT* format) = 0;
+    virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    virtual HRESULT Acquire() = 0;
+    virtual HRESULT Unacquire() = 0;
     // Keyboard: 256 bytes. Mouse: a DIMOUSESTATE with the motion since the last read.
-    HRESULT GetDeviceState(DWORD size, LPVOID data);
-
-    // Platform side.
-    enum class Kind { Keyboard, Mouse };
-    Kind kind = Kind::Keyboard;
-    const DIDATAFORMAT* format = nullptr;
-    HWND window = nullptr;
-    DWORD cooperation = 0;
-    bool acquired = false;
+    virtual HRESULT GetDeviceState(DWORD size, LPVOID data) = 0;
 };
 using LPDIRECTINPUTDEVICE = IDirectInputDevice*;
 
 struct IDirectInput : PlatformObject {
-    HRESULT CreateDevice(REFIID device, IDirectInputDevice** out, void* outer);
+    virtual HRESULT CreateDevice(REFIID device, IDirectInputDevice** out, void* outer) = 0;
 };
 using LPDIRECTINPUT = IDirectInput*;
 

@@ -1,59 +1,69 @@
 // Test controls for the stand-ins that model hardware or outside services.
 // A named step fails while it is armed. The same names can be armed for a
 // whole process through TIDEWAKE_FAIL (comma separated), so end-to-end tests
-// reach the same failure paths as unit tests.
-//
-// Steps:
-//   ddraw.create          DirectDrawCreate fails
-//   ddraw.query4          the DirectDraw 4 interface is missing
-//   ddraw.coop            SetCooperativeLevel fails
-//   ddraw.displaymode     SetDisplayMode fails
-//   ddraw.primary         the primary surface cannot be created (generic error)
-//   ddraw.primary.vram    the primary surface runs out of video memory
-//   ddraw.backbuffer      GetAttachedSurface finds no back buffer
-//   ddraw.zbuffer.vram    a z-buffer surface runs out of video memory
-//   ddraw.zbuffer         a z-buffer surface cannot be created (generic error)
-//   ddraw.attach          AddAttachedSurface fails
-//   ddraw.display8        the display reports 8 bits per pixel whatever was set
-//   ddraw.lost            at the next Flip every surface becomes lost until restored
-//   ddraw.texture         a texture surface (not in system memory) runs out of video memory
-//   ddraw.texture.sysmem  a system-memory texture surface cannot be created
-//   ddraw.displaylost     TestCooperativeLevel fails (another program owns the display)
-//   ddraw.holdref         releasing DirectDraw leaves a reference behind
-//   d3d.query             the Direct3D 3 interface is missing
-//   d3d.finddevice        FindDevice finds nothing
-//   d3d.nozbuffer16       no 16-bit z-buffer format is offered
-//   d3d.nozbuffer         no z-buffer format at all is offered
-//   d3d.zbufferless       the device does hidden-surface removal without a z-buffer
-//   d3d.createdevice      CreateDevice fails
-//   d3d.texpow2           the device needs power-of-two texture sizes
-//   d3d.texsquare         the device needs square textures
-//   d3d.texalphapalette   the device offers alpha in texture palettes
-//   d3d.texpal8           an 8-bit palettised texture format is listed first
-//   d3d.holdref           releasing the 3D device leaves a reference behind
-//   d3d.viewport          viewport creation fails
-//   d3d.renderstate=N     SetRenderState refuses state N
-//   win.registerclass     RegisterClass fails (every class)
-//   win.registerclass=X   RegisterClass fails for class X
-//   win.createwindow      CreateWindowEx fails
-//   com.init              CoInitialize fails
-//   process.create        CreateProcess fails
-//   registry.missing=V    registry value V reads as missing
-//   memory.nopagefile     the page file reports zero total and available size
-//   memory.small          physical memory reports 16 MB
-//   dinput.create         DirectInputCreate fails
-//   dinput.device         CreateDevice fails
-//   dinput.acquire        Acquire fails (another program has the device)
-//   dinput.lost           GetDeviceState reports the input lost and unacquires
-//   timer.create          timeSetEvent cannot start a timer
-//   file.write=N          a file opened for writing fails every write after its first N bytes
-//   file.rename           replacing a file by another (ReplaceFile) fails
+// reach the same failure paths as unit tests; a name that is not in the table
+// below is refused there, so a misspelt step cannot silently arm nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace platform::testing {
+
+struct FailureStep {
+    const char* name;
+    bool takesValue;  // armed as "name=value"
+    const char* meaning;
+};
+
+// clang-format off
+inline constexpr FailureStep kFailureSteps[] = {
+    {"ddraw.create",         false, "DirectDrawCreate fails"},
+    {"ddraw.query4",         false, "the DirectDraw 4 interface is missing"},
+    {"ddraw.coop",           false, "SetCooperativeLevel fails"},
+    {"ddraw.displaymode",    false, "SetDisplayMode fails"},
+    {"ddraw.primary",        false, "the primary surface cannot be created (generic error)"},
+    {"ddraw.primary.vram",   false, "the primary surface runs out of video memory"},
+    {"ddraw.backbuffer",     false, "GetAttachedSurface finds no back buffer"},
+    {"ddraw.zbuffer.vram",   false, "a z-buffer surface runs out of video memory"},
+    {"ddraw.zbuffer",        false, "a z-buffer surface cannot be created (generic error)"},
+    {"ddraw.attach",         false, "AddAttachedSurface fails"},
+    {"ddraw.display8",       false, "the display reports 8 bits per pixel whatever was set"},
+    {"ddraw.lost",           false, "at the next Flip every video-memory surface becomes lost until restored"},
+    {"ddraw.texture",        false, "a texture surface (not in system memory) runs out of video memory"},
+    {"ddraw.texture.sysmem", false, "a system-memory texture surface cannot be created"},
+    {"ddraw.displaylost",    false, "TestCooperativeLevel fails (another program owns the display)"},
+    {"ddraw.holdref",        false, "releasing DirectDraw leaves a reference behind"},
+    {"d3d.query",            false, "the Direct3D 3 interface is missing"},
+    {"d3d.finddevice",       false, "FindDevice finds nothing"},
+    {"d3d.nozbuffer16",      false, "no 16-bit z-buffer format is offered"},
+    {"d3d.nozbuffer",        false, "no z-buffer format at all is offered"},
+    {"d3d.zbufferless",      false, "the device does hidden-surface removal without a z-buffer"},
+    {"d3d.createdevice",     false, "CreateDevice fails"},
+    {"d3d.texpow2",          false, "the device needs power-of-two texture sizes"},
+    {"d3d.texsquare",        false, "the device needs square textures"},
+    {"d3d.texalphapalette",  false, "the device offers alpha in texture palettes"},
+    {"d3d.texpal8",          false, "an 8-bit palettised texture format is listed first"},
+    {"d3d.holdref",          false, "releasing the 3D device leaves a reference behind"},
+    {"d3d.viewport",         false, "viewport creation fails"},
+    {"d3d.renderstate",      true,  "=N: SetRenderState refuses state N"},
+    {"win.registerclass",    false, "RegisterClass fails (every class)"},
+    {"win.registerclass",    true,  "=X: RegisterClass fails for class X"},
+    {"win.createwindow",     false, "CreateWindowEx fails"},
+    {"com.init",             false, "CoInitialize fails"},
+    {"process.create",       false, "CreateProcess fails"},
+    {"registry.missing",     true,  "=V: registry value V reads as missing"},
+    {"memory.nopagefile",    false, "the page file reports zero total and available size"},
+    {"memory.small",         false, "physical memory reports 16 MB"},
+    {"dinput.create",        false, "DirectInputCreate fails"},
+    {"dinput.device",        false, "CreateDevice fails"},
+    {"dinput.acquire",       false, "Acquire fails (another program has the device)"},
+    {"dinput.lost",          false, "GetDeviceState reports the input lost and unacquires"},
+};
+// clang-format on
+
+// True when step ("name" or "name=value") names a step of the table.
+bool KnownStep(const std::string& step);
 
 void Arm(const std::string& step);
 void Disarm(const std::string& step);

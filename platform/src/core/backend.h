@@ -28,6 +28,11 @@ class Backend {
     virtual void PumpEvents() = 0;
     // Blocks until an outside event may be pending or the time has passed.
     virtual void WaitForEvents(uint32_t timeoutMs) = 0;
+    // The program looked for a message and found none. A real loop spends
+    // time there; the headless clock moves on when nothing was presented
+    // since the last such turn, so a loop that skips its frames still reaches
+    // the script's next event.
+    virtual void Idle() {}
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
     // Shows a message box with an OK button and waits for it to close.

@@ -1,5 +1,6 @@
 #include "core/events.h"
 
+#include "core/text_input.h"
 #include "platform/mmsystem.h"
 #include "windows/window_manager.h"
 
@@ -37,11 +38,9 @@ void MouseButton(int button, bool down) {
     g_input.buttons[static_cast<size_t>(button)] = down ? 0x80 : 0;
 }
 
-void Text(uint32_t codepoint) {
-    if (codepoint < 0x80)
-        Post(WM_CHAR, codepoint, 1);
-    else if (codepoint <= 0xFFFF)
-        Post(WM_IME_CHAR, codepoint, 1);
+void Text(const char* utf8) {
+    if (!utf8) return;
+    for (char c : GameCharactersFromUtf8(utf8)) Post(WM_CHAR, static_cast<uint8_t>(c), 1);
 }
 
 void Activate(bool active) {

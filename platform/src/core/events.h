@@ -13,7 +13,8 @@ namespace platform::events {
 void Key(uint8_t dik, uint8_t vk, bool down);
 void MouseMotion(int dx, int dy);
 void MouseButton(int button, bool down);
-void Text(uint32_t codepoint);
+// Typed UTF-8 text: each character the game can show becomes a WM_CHAR.
+void Text(const char* utf8);
 void Activate(bool active);
 void CloseRequested();
 // A message for the process's main window (the focused top-level window).

@@ -1,10 +1,14 @@
 #include "core/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace platform {
 namespace {
@@ -43,7 +47,33 @@ std::string RuntimeDir() {
     }
     std::string dir = EnvOr("TIDEWAKE_RUNTIME_DIR", fallback);
     MakeDirs(dir, 0700);
-    return dir;
+    std::string reason = UntrustedFolderReason(dir);
+    if (reason.empty()) return dir;
+    static std::mutex lock;
+    static std::set<std::string> told;
+    std::lock_guard guard(lock);
+    if (told.insert(dir).second) {
+        std::fprintf(stderr,
+                     "Tidewake: not using the runtime folder %s: %s. A second start cannot see this one; "
+                     "remove the folder or set TIDEWAKE_RUNTIME_DIR to a private folder.\n",
+                     dir.c_str(), reason.c_str());
+        std::fflush(stderr);
+    }
+    return "";
+}
+
+std::string UntrustedFolderReason(const std::string& path) {
+    // Opened without following a final link, so a planted link is refused
+    // rather than followed to somebody else's folder.
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : "it cannot be opened";
+    struct stat info;
+    bool read = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!read || !S_ISDIR(info.st_mode)) return "it is not a folder";
+    if (info.st_uid != ::geteuid()) return "it belongs to another user";
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) return "other users can write into it";
+    return "";
 }
 
 std::string RegistryDir() {

@@ -1,5 +1,6 @@
 #include "platform/testing.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -16,7 +17,15 @@ struct Controls {
             std::stringstream list(env);
             std::string step;
             while (std::getline(list, step, ',')) {
-                if (!step.empty()) armed.insert(step);
+                if (step.empty()) continue;
+                if (!KnownStep(step)) {
+                    std::fprintf(stderr,
+                                 "Tidewake: TIDEWAKE_FAIL names an unknown failure step '%s' (the steps are "
+                                 "listed in platform/testing.h)\n",
+                                 step.c_str());
+                    std::exit(2);
+                }
+                armed.insert(step);
             }
         }
     }
@@ -28,6 +37,17 @@ Controls& Get() {
 }
 
 }  // namespace
+
+bool KnownStep(const std::string& step) {
+    size_t equals = step.find('=');
+    std::string name = step.substr(0, equals);
+    bool withValue = equals != std::string::npos;
+    if (withValue && equals + 1 == step.size()) return false;
+    for (const FailureStep& known : kFailureSteps) {
+        if (name == known.name && withValue == known.takesValue) return true;
+    }
+    return false;
+}
 
 void Arm(const std::string& step) {
     std::lock_guard guard(Get().lock);

@@ -6,15 +6,15 @@
 #include <map>
 #include <mutex>
 
+#include "d3d/d3d_internal.h"
 #include "d3d/device_draw.h"
-#include "ddraw/surface_internal.h"
 #include "platform/testing.h"
 
 using platform::testing::Armed;
 
 // The 3D side of a texture surface.
 struct TextureData {
-    IDirect3DTexture2* iface = nullptr;
+    platform::Texture* iface = nullptr;
     D3DTEXTUREHANDLE handle = 0;
 };
 
@@ -75,21 +75,21 @@ bool KnownDevice(const GUID& guid) {
 
 // Texture handles, shared by every device as on the hardware of the time.
 std::mutex g_handleLock;
-std::map<D3DTEXTUREHANDLE, IDirectDrawSurface4*> g_handles;
+std::map<D3DTEXTUREHANDLE, Surface*> g_handles;
 D3DTEXTUREHANDLE g_nextHandle = 1;
 
 }  // namespace
 
 HRESULT CreateDirect3D(IDirectDraw4* ddraw, LPVOID* out) {
     if (Armed("d3d.query")) return E_NOINTERFACE;
-    auto* d3d = new IDirect3D3();
+    auto* d3d = new Direct3D();
     ddraw->AddRef();
     d3d->ddraw = ddraw;
     *out = d3d;
     return D3D_OK;
 }
 
-void DestroyTextureData(IDirectDrawSurface4* surface) {
+void DestroyTextureData(Surface* surface) {
     if (!surface->texture) return;
     {
         std::lock_guard guard(g_handleLock);
@@ -100,12 +100,12 @@ void DestroyTextureData(IDirectDrawSurface4* surface) {
     surface->texture = nullptr;
 }
 
-HRESULT QueryTexture(IDirectDrawSurface4* surface, LPVOID* out) {
+HRESULT QueryTexture(Surface* surface, LPVOID* out) {
     if (!(surface->desc.ddsCaps.dwCaps & DDSCAPS_TEXTURE)) return E_NOINTERFACE;
     if (!surface->texture) surface->texture = new TextureData();
     // The texture interface shares the surface's lifetime, as a COM aggregate would.
     if (!surface->texture->iface) {
-        surface->texture->iface = new IDirect3DTexture2();
+        surface->texture->iface = new Texture();
         surface->texture->iface->surface = surface;
     }
     surface->AddRef();
@@ -113,7 +113,7 @@ HRESULT QueryTexture(IDirectDrawSurface4* surface, LPVOID* out) {
     return D3D_OK;
 }
 
-IDirectDrawSurface4* SurfaceFromHandle(D3DTEXTUREHANDLE handle) {
+Surface* SurfaceFromHandle(D3DTEXTUREHANDLE handle) {
     std::lock_guard guard(g_handleLock);
     auto it = g_handles.find(handle);
     return it == g_handles.end() ? nullptr : it->second;
@@ -123,11 +123,11 @@ IDirectDrawSurface4* SurfaceFromHandle(D3DTEXTUREHANDLE handle) {
 
 // ---- IDirect3D3 -------------------------------------------------------------
 
-IDirect3D3::~IDirect3D3() {
+platform::Direct3D::~Direct3D() {
     if (ddraw) ddraw->Release();
 }
 
-HRESULT IDirect3D3::QueryInterface(REFIID iid, LPVOID* out) {
+HRESULT platform::Direct3D::QueryInterface(REFIID iid, LPVOID* out) {
     if (!out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (iid == IID_IDirect3D3) {
@@ -138,7 +138,7 @@ HRESULT IDirect3D3::QueryInterface(REFIID iid, LPVOID* out) {
     return E_NOINTERFACE;
 }
 
-HRESULT IDirect3D3::EnumDevices(LPD3DENUMDEVICESCALLBACK callback, LPVOID context) {
+HRESULT platform::Direct3D::EnumDevices(LPD3DENUMDEVICESCALLBACK callback, LPVOID context) {
     if (!callback) return DDERR_INVALIDPARAMS;
     D3DDEVICEDESC hw = platform::DeviceDescription(false);
     D3DDEVICEDESC none{};
@@ -154,7 +154,7 @@ HRESULT IDirect3D3::EnumDevices(LPD3DENUMDEVICESCALLBACK callback, LPVOID contex
     return D3D_OK;
 }
 
-HRESULT IDirect3D3::FindDevice(D3DFINDDEVICESEARCH* search, D3DFINDDEVICERESULT* result) {
+HRESULT platform::Direct3D::FindDevice(D3DFINDDEVICESEARCH* search, D3DFINDDEVICERESULT* result) {
     if (!search || !result) return DDERR_INVALIDPARAMS;
     if (Armed("d3d.finddevice") || !(search->dwFlags & D3DFDS_GUID) || !platform::KnownDevice(search->guid)) {
         return DDERR_NOTFOUND;
@@ -173,8 +173,8 @@ HRESULT IDirect3D3::FindDevice(D3DFINDDEVICESEARCH* search, D3DFINDDEVICERESULT*
     return D3D_OK;
 }
 
-HRESULT IDirect3D3::EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback,
-                                       LPVOID context) {
+HRESULT platform::Direct3D::EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLBACK callback,
+                                               LPVOID context) {
     if (!callback) return DDERR_INVALIDPARAMS;
     if (!platform::KnownDevice(device)) return DDERR_NOTFOUND;
     if (Armed("d3d.nozbuffer")) return D3D_OK;
@@ -186,32 +186,32 @@ HRESULT IDirect3D3::EnumZBufferFormats(REFIID device, LPD3DENUMPIXELFORMATSCALLB
     return D3D_OK;
 }
 
-HRESULT IDirect3D3::CreateDevice(REFIID device, IDirectDrawSurface4* target, IDirect3DDevice3** out,
-                                 void* outer) {
+HRESULT platform::Direct3D::CreateDevice(REFIID device, IDirectDrawSurface4* target, IDirect3DDevice3** out,
+                                         void* outer) {
     if (!out || !target || outer) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (!platform::KnownDevice(device)) return DDERR_NOTFOUND;
     if (Armed("d3d.createdevice")) return D3DERR_INITFAILED;
-    if (!(target->desc.ddsCaps.dwCaps & DDSCAPS_3DDEVICE) ||
-        target->desc.ddpfPixelFormat.dwRGBBitCount != 16) {
+    const DDSURFACEDESC2& targetDesc = platform::Impl(target)->desc;
+    if (!(targetDesc.ddsCaps.dwCaps & DDSCAPS_3DDEVICE) || targetDesc.ddpfPixelFormat.dwRGBBitCount != 16) {
         return D3DERR_INVALID_DEVICE;
     }
-    auto* created = new IDirect3DDevice3();
+    auto* created = new Device();
     AddRef();
     created->d3d = this;
     target->AddRef();
-    created->target = target;
+    created->target = Impl(target);
     created->guid = device;
     platform::ResetRenderStates(*created);
     *out = created;
     return D3D_OK;
 }
 
-HRESULT IDirect3D3::CreateViewport(IDirect3DViewport3** out, void* outer) {
+HRESULT platform::Direct3D::CreateViewport(IDirect3DViewport3** out, void* outer) {
     if (!out || outer) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (Armed("d3d.viewport")) return DDERR_GENERIC;
-    *out = new IDirect3DViewport3();
+    *out = new Viewport();
     return D3D_OK;
 }
 
@@ -222,8 +222,8 @@ ULONG IDirect3DDevice3::Release() {
     return Armed("d3d.holdref") ? left + 1 : left;
 }
 
-IDirect3DDevice3::~IDirect3DDevice3() {
-    for (IDirect3DViewport3* viewport : viewports) {
+platform::Device::~Device() {
+    for (Viewport* viewport : viewports) {
         viewport->device = nullptr;
         viewport->Release();
     }
@@ -232,12 +232,12 @@ IDirect3DDevice3::~IDirect3DDevice3() {
     if (d3d) d3d->Release();
 }
 
-HRESULT IDirect3DDevice3::QueryInterface(REFIID, LPVOID* out) {
+HRESULT platform::Device::QueryInterface(REFIID, LPVOID* out) {
     if (out) *out = nullptr;
     return E_NOINTERFACE;
 }
 
-HRESULT IDirect3DDevice3::GetCaps(D3DDEVICEDESC* hw, D3DDEVICEDESC* sw) {
+HRESULT platform::Device::GetCaps(D3DDEVICEDESC* hw, D3DDEVICEDESC* sw) {
     D3DDEVICEDESC desc = platform::DeviceDescription(Armed("d3d.zbufferless"));
     D3DDEVICEDESC none{};
     none.dwSize = sizeof none;
@@ -247,7 +247,8 @@ HRESULT IDirect3DDevice3::GetCaps(D3DDEVICEDESC* hw, D3DDEVICEDESC* sw) {
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::AddViewport(IDirect3DViewport3* viewport) {
+HRESULT platform::Device::AddViewport(IDirect3DViewport3* added) {
+    Viewport* viewport = Impl(added);
     if (!viewport || viewport->device) return DDERR_INVALIDPARAMS;
     viewport->AddRef();
     viewport->device = this;
@@ -255,7 +256,8 @@ HRESULT IDirect3DDevice3::AddViewport(IDirect3DViewport3* viewport) {
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::DeleteViewport(IDirect3DViewport3* viewport) {
+HRESULT platform::Device::DeleteViewport(IDirect3DViewport3* deleted) {
+    Viewport* viewport = Impl(deleted);
     auto it = std::find(viewports.begin(), viewports.end(), viewport);
     if (it == viewports.end()) return DDERR_INVALIDPARAMS;
     viewports.erase(it);
@@ -265,27 +267,28 @@ HRESULT IDirect3DDevice3::DeleteViewport(IDirect3DViewport3* viewport) {
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::SetCurrentViewport(IDirect3DViewport3* viewport) {
+HRESULT platform::Device::SetCurrentViewport(IDirect3DViewport3* chosen) {
+    Viewport* viewport = Impl(chosen);
     if (!viewport || viewport->device != this || !viewport->dataSet) return DDERR_INVALIDPARAMS;
     current = viewport;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::GetRenderTarget(IDirectDrawSurface4** out) {
+HRESULT platform::Device::GetRenderTarget(IDirectDrawSurface4** out) {
     if (!out) return DDERR_INVALIDPARAMS;
     target->AddRef();
     *out = target;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::GetDirect3D(IDirect3D3** out) {
+HRESULT platform::Device::GetDirect3D(IDirect3D3** out) {
     if (!out) return DDERR_INVALIDPARAMS;
     d3d->AddRef();
     *out = d3d;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) {
+HRESULT platform::Device::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) {
     if (!callback) return DDERR_INVALIDPARAMS;
     std::vector<DDPIXELFORMAT> formats = platform::TextureFormats();
     if (Armed("d3d.texpal8")) formats.insert(formats.begin(), platform::DisplayFormat(8));
@@ -295,26 +298,25 @@ HRESULT IDirect3DDevice3::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callb
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::BeginScene() {
+HRESULT platform::Device::BeginScene() {
     if (inScene) return D3DERR_INBEGIN;
     inScene = true;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::EndScene() {
+HRESULT platform::Device::EndScene() {
     if (!inScene) return D3DERR_NOTINBEGIN;
     inScene = false;
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+HRESULT platform::Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state == 0 || state >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
     if (platform::testing::ArmedWithValue("d3d.renderstate", std::to_string(state))) return DDERR_GENERIC;
     states[state] = value;
     if (state == D3DRENDERSTATE_TEXTUREHANDLE) {
-        IDirect3DTexture2* chosen = nullptr;
-        if (IDirectDrawSurface4* surface = platform::SurfaceFromHandle(value))
-            chosen = surface->texture->iface;
+        Texture* chosen = nullptr;
+        if (platform::Surface* surface = platform::SurfaceFromHandle(value)) chosen = surface->texture->iface;
         if (chosen) chosen->AddRef();
         if (texture) texture->Release();
         texture = chosen;
@@ -322,13 +324,14 @@ HRESULT IDirect3DDevice3::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) 
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+HRESULT platform::Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
     if (!value || state == 0 || state >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
     *value = states[state];
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::SetTexture(DWORD stage, IDirect3DTexture2* newTexture) {
+HRESULT platform::Device::SetTexture(DWORD stage, IDirect3DTexture2* given) {
+    Texture* newTexture = Impl(given);
     if (stage != 0) return DDERR_INVALIDPARAMS;
     if (newTexture) newTexture->AddRef();
     if (texture) texture->Release();
@@ -336,19 +339,19 @@ HRESULT IDirect3DDevice3::SetTexture(DWORD stage, IDirect3DTexture2* newTexture)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice3::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD format, LPVOID vertices, DWORD count,
+HRESULT platform::Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD format, LPVOID vertices, DWORD count,
                                         DWORD) {
     return platform::DrawVertices(*this, type, format, vertices, count, nullptr, 0);
 }
 
-HRESULT IDirect3DDevice3::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD format, LPVOID vertices,
+HRESULT platform::Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD format, LPVOID vertices,
                                                DWORD vertexCount, WORD* indices, DWORD indexCount, DWORD) {
     return platform::DrawVertices(*this, type, format, vertices, vertexCount, indices, indexCount);
 }
 
 // ---- IDirect3DViewport3 -----------------------------------------------------
 
-HRESULT IDirect3DViewport3::SetViewport2(D3DVIEWPORT2* viewport) {
+HRESULT platform::Viewport::SetViewport2(D3DVIEWPORT2* viewport) {
     if (!viewport || viewport->dwSize != sizeof(D3DVIEWPORT2)) return DDERR_INVALIDPARAMS;
     if (!device) return D3DERR_VIEWPORTHASNODEVICE;
     data = *viewport;
@@ -356,13 +359,13 @@ HRESULT IDirect3DViewport3::SetViewport2(D3DVIEWPORT2* viewport) {
     return D3D_OK;
 }
 
-HRESULT IDirect3DViewport3::GetViewport2(D3DVIEWPORT2* viewport) {
+HRESULT platform::Viewport::GetViewport2(D3DVIEWPORT2* viewport) {
     if (!viewport || !dataSet) return DDERR_INVALIDPARAMS;
     *viewport = data;
     return D3D_OK;
 }
 
-HRESULT IDirect3DViewport3::Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE z,
+HRESULT platform::Viewport::Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color, D3DVALUE z,
                                    DWORD) {
     if (!device) return D3DERR_VIEWPORTHASNODEVICE;
     if (count && !rects) return DDERR_INVALIDPARAMS;
@@ -371,7 +374,7 @@ HRESULT IDirect3DViewport3::Clear2(DWORD count, D3DRECT* rects, DWORD flags, D3D
 
 // ---- IDirect3DTexture2 ------------------------------------------------------
 
-HRESULT IDirect3DTexture2::GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE* handle) {
+HRESULT platform::Texture::GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE* handle) {
     if (!device || !handle || !surface) return DDERR_INVALIDPARAMS;
     std::lock_guard guard(platform::g_handleLock);
     if (!surface->texture->handle) {
@@ -382,9 +385,10 @@ HRESULT IDirect3DTexture2::GetHandle(IDirect3DDevice3* device, D3DTEXTUREHANDLE*
     return D3D_OK;
 }
 
-HRESULT IDirect3DTexture2::Load(IDirect3DTexture2* source) {
+HRESULT platform::Texture::Load(IDirect3DTexture2* given) {
+    Texture* source = Impl(given);
     if (!source || !source->surface || !surface) return DDERR_INVALIDPARAMS;
-    IDirectDrawSurface4* from = source->surface;
+    Surface* from = source->surface;
     if (from->Width() != surface->Width() || from->Height() != surface->Height() ||
         from->desc.ddpfPixelFormat.dwRGBBitCount != surface->desc.ddpfPixelFormat.dwRGBBitCount) {
         return DDERR_INVALIDPARAMS;

@@ -1,5 +1,7 @@
 #include "d3d/device_draw.h"
 
+#include "ddraw/surface_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -74,7 +76,7 @@ E Enum(DWORD value, E fallback, DWORD low, DWORD high) {
     return (value >= low && value <= high) ? static_cast<E>(value) : fallback;
 }
 
-raster::State MapStates(const IDirect3DDevice3& device, raster::Texture& texture, bool& haveTexture) {
+raster::State MapStates(const Device& device, raster::Texture& texture, bool& haveTexture) {
     const auto& s = device.states;
     raster::State state;
     state.shade = Enum(s[D3DRENDERSTATE_SHADEMODE], raster::Shade::Gouraud, 1, 3);
@@ -101,7 +103,7 @@ raster::State MapStates(const IDirect3DDevice3& device, raster::Texture& texture
     state.addressV = Enum(s[D3DRENDERSTATE_TEXTUREADDRESSV], raster::Address::Wrap, 1, 4);
     haveTexture = false;
     if (device.texture && device.texture->surface) {
-        IDirectDrawSurface4* surface = device.texture->surface;
+        platform::Surface* surface = device.texture->surface;
         raster::PixelFormat format;
         if (!surface->lost && RasterFormat(surface->desc.ddpfPixelFormat, format)) {
             texture.texels = surface->pixels.data();
@@ -118,9 +120,8 @@ raster::State MapStates(const IDirect3DDevice3& device, raster::Texture& texture
     return state;
 }
 
-bool Targets(IDirect3DDevice3& device, raster::ColorTarget& color, raster::DepthTarget& depth,
-             bool& haveDepth) {
-    IDirectDrawSurface4* target = device.target;
+bool Targets(Device& device, raster::ColorTarget& color, raster::DepthTarget& depth, bool& haveDepth) {
+    platform::Surface* target = device.target;
     if (!target || target->lost || target->locked) return false;
     if (!RasterFormat(target->desc.ddpfPixelFormat, color.format)) return false;
     color.pixels = target->pixels.data();
@@ -128,7 +129,7 @@ bool Targets(IDirect3DDevice3& device, raster::ColorTarget& color, raster::Depth
     color.width = target->Width();
     color.height = target->Height();
     haveDepth = false;
-    if (IDirectDrawSurface4* z = target->zBuffer;
+    if (platform::Surface* z = target->zBuffer;
         z && !z->lost && z->desc.ddpfPixelFormat.dwZBufferBitDepth == 16) {
         depth.pixels = z->pixels.data();
         depth.pitch = z->Pitch();
@@ -139,7 +140,7 @@ bool Targets(IDirect3DDevice3& device, raster::ColorTarget& color, raster::Depth
 
 }  // namespace
 
-void ResetRenderStates(IDirect3DDevice3& device) {
+void ResetRenderStates(Device& device) {
     auto& s = device.states;
     s.fill(0);
     s[D3DRENDERSTATE_TEXTUREADDRESS] = D3DTADDRESS_WRAP;
@@ -167,8 +168,8 @@ std::vector<DDPIXELFORMAT> TextureFormats() {
             Rgb16(0x0F00, 0x00F0, 0x000F, 0xF000), Rgb16(0x7C00, 0x03E0, 0x001F, 0)};
 }
 
-HRESULT DrawVertices(IDirect3DDevice3& device, D3DPRIMITIVETYPE type, DWORD format, const void* vertices,
-                     DWORD count, const WORD* indices, DWORD indexCount) {
+HRESULT DrawVertices(Device& device, D3DPRIMITIVETYPE type, DWORD format, const void* vertices, DWORD count,
+                     const WORD* indices, DWORD indexCount) {
     if (!device.inScene) return D3DERR_NOTINBEGIN;
     if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDPRIMITIVETYPE;
     if (count == 0 || (indices && indexCount == 0)) return D3D_OK;
@@ -209,12 +210,12 @@ HRESULT DrawVertices(IDirect3DDevice3& device, D3DPRIMITIVETYPE type, DWORD form
     return D3D_OK;
 }
 
-HRESULT ClearTarget(IDirect3DDevice3& device, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+HRESULT ClearTarget(Device& device, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                     D3DVALUE z) {
-    IDirectDrawSurface4* target = device.target;
+    platform::Surface* target = device.target;
     if (!target) return D3DERR_VIEWPORTHASNODEVICE;
     if (target->lost) return DDERR_SURFACELOST;
-    IDirectDrawSurface4* zSurface = target->zBuffer;
+    platform::Surface* zSurface = target->zBuffer;
     if ((flags & D3DCLEAR_ZBUFFER) && !zSurface) return D3DERR_ZBUFFER_NOTPRESENT;
     raster::PixelFormat format = raster::PixelFormat::RGB565;
     RasterFormat(target->desc.ddpfPixelFormat, format);

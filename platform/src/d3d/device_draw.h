@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "platform/d3d.h"
+#include "d3d/d3d_internal.h"
 
 namespace platform {
 
-void ResetRenderStates(IDirect3DDevice3& device);
+void ResetRenderStates(Device& device);
 std::vector<DDPIXELFORMAT> TextureFormats();
-HRESULT DrawVertices(IDirect3DDevice3& device, D3DPRIMITIVETYPE type, DWORD format, const void* vertices,
-                     DWORD count, const WORD* indices, DWORD indexCount);
-HRESULT ClearTarget(IDirect3DDevice3& device, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+HRESULT DrawVertices(Device& device, D3DPRIMITIVETYPE type, DWORD format, const void* vertices, DWORD count,
+                     const WORD* indices, DWORD indexCount);
+HRESULT ClearTarget(Device& device, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                     D3DVALUE z);
 
 }  // namespace platform

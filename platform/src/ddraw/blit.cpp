@@ -5,26 +5,26 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/ddraw.h"
+#include "ddraw/surface_internal.h"
 
 namespace {
 
-bool Usable(const IDirectDrawSurface4* s) {
+bool Usable(const platform::Surface* s) {
     const int bpp = s->BytesPerPixel();
     return bpp >= 1 && bpp <= 4 && s->pixels.size() >= static_cast<size_t>(s->Pitch()) * s->Height();
 }
 
 // A rectangle is valid when it is ordered and lies inside the surface.
-bool Fits(const RECT& r, const IDirectDrawSurface4* s) {
+bool Fits(const RECT& r, const platform::Surface* s) {
     return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= s->Width() &&
            r.bottom <= s->Height();
 }
 
-RECT Whole(const IDirectDrawSurface4* s) {
+RECT Whole(const platform::Surface* s) {
     return {0, 0, s->Width(), s->Height()};
 }
 
-HRESULT CheckState(const IDirectDrawSurface4* s) {
+HRESULT CheckState(const platform::Surface* s) {
     if (s->lost) return DDERR_SURFACELOST;
     if (s->locked) return DDERR_SURFACEBUSY;
     return DD_OK;
@@ -43,7 +43,7 @@ void WritePixel(uint8_t* p, int bpp, uint32_t v) {
 
 // Copies the source rectangle into the destination rectangle, stretching
 // (nearest pixel) when their sizes differ, skipping keyed pixels.
-void CopyRect(IDirectDrawSurface4* dest, const RECT& d, const IDirectDrawSurface4* source, const RECT& s,
+void CopyRect(platform::Surface* dest, const RECT& d, const platform::Surface* source, const RECT& s,
               const DDCOLORKEY* key) {
     const int bpp = dest->BytesPerPixel();
     const int dw = d.right - d.left, dh = d.bottom - d.top;
@@ -75,7 +75,7 @@ void CopyRect(IDirectDrawSurface4* dest, const RECT& d, const IDirectDrawSurface
     }
 }
 
-void Fill(IDirectDrawSurface4* dest, const RECT& d, DWORD colour) {
+void Fill(platform::Surface* dest, const RECT& d, DWORD colour) {
     const int bpp = dest->BytesPerPixel();
     for (int row = d.top; row < d.bottom; ++row) {
         uint8_t* p = dest->pixels.data() + static_cast<size_t>(row) * dest->Pitch() + d.left * bpp;
@@ -85,8 +85,9 @@ void Fill(IDirectDrawSurface4* dest, const RECT& d, DWORD colour) {
 
 }  // namespace
 
-HRESULT IDirectDrawSurface4::BltFast(DWORD x, DWORD y, IDirectDrawSurface4* source, RECT* sourceRect,
-                                     DWORD flags) {
+HRESULT platform::Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface4* sourceSurface, RECT* sourceRect,
+                                   DWORD flags) {
+    Surface* source = Impl(sourceSurface);
     if (!source) return DDERR_INVALIDPARAMS;
     if (HRESULT hr = CheckState(this); FAILED(hr)) return hr;
     if (source->lost) return DDERR_SURFACELOST;
@@ -112,8 +113,9 @@ HRESULT IDirectDrawSurface4::BltFast(DWORD x, DWORD y, IDirectDrawSurface4* sour
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::Blt(RECT* destRect, IDirectDrawSurface4* source, RECT* sourceRect, DWORD flags,
-                                 DDBLTFX* fx) {
+HRESULT platform::Surface::Blt(RECT* destRect, IDirectDrawSurface4* sourceSurface, RECT* sourceRect,
+                               DWORD flags, DDBLTFX* fx) {
+    Surface* source = Impl(sourceSurface);
     if (HRESULT hr = CheckState(this); FAILED(hr)) return hr;
     if (!Usable(this)) return DDERR_INVALIDPIXELFORMAT;
     const RECT d = destRect ? *destRect : Whole(this);

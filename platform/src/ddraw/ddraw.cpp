@@ -26,7 +26,7 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** out, void* outer) {
     if (!out || outer) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (Armed("ddraw.create")) return DDERR_GENERIC;
-    auto* ddraw = new IDirectDraw4();
+    auto* ddraw = new platform::DirectDraw();
     if (driver) ddraw->driver = *driver;
     *out = ddraw;
     return DD_OK;
@@ -37,12 +37,12 @@ ULONG IDirectDraw4::Release() {
     return Armed("ddraw.holdref") ? left + 1 : left;
 }
 
-IDirectDraw4::~IDirectDraw4() {
+platform::DirectDraw::~DirectDraw() {
     // Surfaces that outlive their DirectDraw object stay valid memory.
-    for (IDirectDrawSurface4* surface : surfaces) surface->owner = nullptr;
+    for (Surface* surface : surfaces) surface->owner = nullptr;
 }
 
-HRESULT IDirectDraw4::QueryInterface(REFIID iid, LPVOID* out) {
+HRESULT platform::DirectDraw::QueryInterface(REFIID iid, LPVOID* out) {
     if (!out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (iid == IID_IDirectDraw4 || iid == IID_IDirectDraw) {
@@ -55,7 +55,7 @@ HRESULT IDirectDraw4::QueryInterface(REFIID iid, LPVOID* out) {
     return E_NOINTERFACE;
 }
 
-HRESULT IDirectDraw4::SetCooperativeLevel(HWND window, DWORD flags) {
+HRESULT platform::DirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
     if (Armed("ddraw.coop")) return DDERR_GENERIC;
     bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
     if (exclusive != ((flags & DDSCL_FULLSCREEN) != 0)) return DDERR_INVALIDPARAMS;
@@ -65,7 +65,7 @@ HRESULT IDirectDraw4::SetCooperativeLevel(HWND window, DWORD flags) {
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD, DWORD) {
+HRESULT platform::DirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD, DWORD) {
     if (!(coopFlags & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
     if (Armed("ddraw.displaymode")) return DDERR_GENERIC;
     if (width != 640 || height != 480 || (bits != 8 && bits != 16)) return DDERR_INVALIDMODE;
@@ -75,11 +75,11 @@ HRESULT IDirectDraw4::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWOR
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::RestoreDisplayMode() {
+HRESULT platform::DirectDraw::RestoreDisplayMode() {
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::GetDisplayMode(DDSURFACEDESC2* desc) {
+HRESULT platform::DirectDraw::GetDisplayMode(DDSURFACEDESC2* desc) {
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     DWORD size = desc->dwSize;
     std::memset(desc, 0, sizeof *desc);
@@ -93,50 +93,50 @@ HRESULT IDirectDraw4::GetDisplayMode(DDSURFACEDESC2* desc) {
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** out, void* outer) {
+HRESULT platform::DirectDraw::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** out, void* outer) {
     if (!desc || !out || outer || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     return platform::CreateSurfaceFor(this, *desc, out);
 }
 
-HRESULT IDirectDraw4::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out,
-                                    void* outer) {
+HRESULT platform::DirectDraw::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out,
+                                            void* outer) {
     if (!out || outer || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
-    auto* palette = new IDirectDrawPalette();
+    auto* palette = new Palette();
     palette->caps = flags;
     if (entries) std::copy(entries, entries + 256, palette->entries);
     *out = palette;
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::CreateClipper(DWORD, IDirectDrawClipper** out, void* outer) {
+HRESULT platform::DirectDraw::CreateClipper(DWORD, IDirectDrawClipper** out, void* outer) {
     if (!out || outer) return DDERR_INVALIDPARAMS;
-    *out = new IDirectDrawClipper();
+    *out = new Clipper();
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::TestCooperativeLevel() {
+HRESULT platform::DirectDraw::TestCooperativeLevel() {
     if (Armed("ddraw.displaylost")) return DDERR_NOEXCLUSIVEMODE;
     return DD_OK;
 }
 
-HRESULT IDirectDraw4::RestoreAllSurfaces() {
-    for (IDirectDrawSurface4* surface : surfaces) surface->Restore();
+HRESULT platform::DirectDraw::RestoreAllSurfaces() {
+    for (Surface* surface : surfaces) surface->Restore();
     return DD_OK;
 }
 
-HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND target) {
+HRESULT platform::Clipper::SetHWnd(DWORD, HWND target) {
     window = target;
     return DD_OK;
 }
 
-HRESULT IDirectDrawPalette::GetEntries(DWORD, DWORD base, DWORD count, PALETTEENTRY* out) {
+HRESULT platform::Palette::GetEntries(DWORD, DWORD base, DWORD count, PALETTEENTRY* out) {
     if (!out || base > 256 || count > 256 - base) return DDERR_INVALIDPARAMS;
     std::copy(entries + base, entries + base + count, out);
     return DD_OK;
 }
 
-HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD base, DWORD count, const PALETTEENTRY* in) {
+HRESULT platform::Palette::SetEntries(DWORD, DWORD base, DWORD count, const PALETTEENTRY* in) {
     if (!in || base > 256 || count > 256 - base) return DDERR_INVALIDPARAMS;
     std::copy(in, in + count, entries + base);
     return DD_OK;

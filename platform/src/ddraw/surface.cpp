@@ -52,9 +52,8 @@ bool ValidFormat(const DDPIXELFORMAT& format) {
     return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-IDirectDrawSurface4* NewSurface(IDirectDraw4* ddraw, DWORD width, DWORD height, const DDPIXELFORMAT& format,
-                                DWORD caps) {
-    auto* surface = new IDirectDrawSurface4();
+Surface* NewSurface(DirectDraw* ddraw, DWORD width, DWORD height, const DDPIXELFORMAT& format, DWORD caps) {
+    auto* surface = new Surface();
     surface->owner = ddraw;
     surface->desc.dwSize = sizeof(DDSURFACEDESC2);
     surface->desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
@@ -74,7 +73,7 @@ IDirectDrawSurface4* NewSurface(IDirectDraw4* ddraw, DWORD width, DWORD height, 
 
 }  // namespace
 
-HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDirectDrawSurface4** out) {
+HRESULT CreateSurfaceFor(DirectDraw* ddraw, const DDSURFACEDESC2& request, IDirectDrawSurface4** out) {
     DWORD caps = (request.dwFlags & DDSD_CAPS) ? request.ddsCaps.dwCaps : 0;
     if (caps & DDSCAPS_PRIMARYSURFACE) {
         if (ddraw->primary) return DDERR_INVALIDPARAMS;  // one primary per DirectDraw object
@@ -86,7 +85,9 @@ HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDi
             return DDERR_INVALIDPARAMS;
         }
         DDPIXELFORMAT format = DisplayFormat(ddraw->displayBits);
-        IDirectDrawSurface4* primary =
+        // The display's own memory: lost when another program takes the display.
+        if (!(caps & (DDSCAPS_VIDEOMEMORY | DDSCAPS_SYSTEMMEMORY))) caps |= DDSCAPS_VIDEOMEMORY;
+        Surface* primary =
             NewSurface(ddraw, ddraw->displayWidth, ddraw->displayHeight, format, caps | DDSCAPS_FRONTBUFFER);
         if (chain) {
             DWORD backCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
@@ -116,7 +117,7 @@ HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDi
     }
     if (!ValidFormat(format)) return DDERR_INVALIDPIXELFORMAT;
     format.dwSize = sizeof format;
-    IDirectDrawSurface4* surface = NewSurface(ddraw, request.dwWidth, request.dwHeight, format, caps);
+    Surface* surface = NewSurface(ddraw, request.dwWidth, request.dwHeight, format, caps);
     if (request.dwFlags & DDSD_CKSRCBLT) {
         surface->hasSourceKey = true;
         surface->sourceKey = request.ddckCKSrcBlt;
@@ -126,7 +127,7 @@ HRESULT CreateSurfaceFor(IDirectDraw4* ddraw, const DDSURFACEDESC2& request, IDi
     return DD_OK;
 }
 
-void PresentSurface(IDirectDrawSurface4* primary) {
+void PresentSurface(Surface* primary) {
     FrameView frame;
     frame.pixels = primary->pixels.data();
     frame.pitch = primary->Pitch();
@@ -137,9 +138,7 @@ void PresentSurface(IDirectDrawSurface4* primary) {
     GetBackend().Present(frame);
 }
 
-}  // namespace platform
-
-IDirectDrawSurface4::~IDirectDrawSurface4() {
+Surface::~Surface() {
     if (backBuffer) {
         // The back buffer of a flipping chain dies with the chain.
         backBuffer->frontOf = nullptr;
@@ -158,13 +157,13 @@ IDirectDrawSurface4::~IDirectDrawSurface4() {
     }
 }
 
-int IDirectDrawSurface4::BytesPerPixel() const {
+int Surface::BytesPerPixel() const {
     const DDPIXELFORMAT& format = desc.ddpfPixelFormat;
     DWORD bits = (format.dwFlags & DDPF_ZBUFFER) ? format.dwZBufferBitDepth : format.dwRGBBitCount;
     return static_cast<int>(bits / 8);
 }
 
-HRESULT IDirectDrawSurface4::QueryInterface(REFIID iid, LPVOID* out) {
+HRESULT Surface::QueryInterface(REFIID iid, LPVOID* out) {
     if (!out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (iid == IID_IDirectDrawSurface4) {
@@ -176,7 +175,7 @@ HRESULT IDirectDrawSurface4::QueryInterface(REFIID iid, LPVOID* out) {
     return E_NOINTERFACE;
 }
 
-HRESULT IDirectDrawSurface4::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface4** out) {
+HRESULT Surface::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface4** out) {
     if (!caps || !out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     IDirectDrawSurface4* found = nullptr;
@@ -190,7 +189,8 @@ HRESULT IDirectDrawSurface4::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurfa
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::AddAttachedSurface(IDirectDrawSurface4* surface) {
+HRESULT Surface::AddAttachedSurface(IDirectDrawSurface4* attached) {
+    Surface* surface = Impl(attached);
     if (!surface || surface == this) return DDERR_INVALIDPARAMS;
     if (Armed("ddraw.attach")) return DDERR_GENERIC;
     if (!(surface->desc.ddsCaps.dwCaps & DDSCAPS_ZBUFFER)) return DDERR_INVALIDPARAMS;
@@ -201,28 +201,32 @@ HRESULT IDirectDrawSurface4::AddAttachedSurface(IDirectDrawSurface4* surface) {
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::DeleteAttachedSurface(DWORD, IDirectDrawSurface4* surface) {
+HRESULT Surface::DeleteAttachedSurface(DWORD, IDirectDrawSurface4* surface) {
+    // Compared by identity only.
     if (!zBuffer || (surface && surface != zBuffer)) return DDERR_SURFACENOTATTACHED;
     zBuffer->Release();
     zBuffer = nullptr;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::IsLost() {
+HRESULT Surface::IsLost() {
     return lost ? DDERR_SURFACELOST : DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::Restore() {
+HRESULT Surface::Restore() {
     lost = false;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::Flip(IDirectDrawSurface4*, DWORD) {
+HRESULT Surface::Flip(IDirectDrawSurface4*, DWORD) {
     if (!backBuffer) return DDERR_INVALIDOBJECT;
     if (Armed("ddraw.lost") && owner) {
-        // Another program took the display: every surface loses its memory.
+        // Another program took the display: what lives in video memory is
+        // gone; surfaces in system memory keep their pixels.
         platform::testing::Disarm("ddraw.lost");
-        for (IDirectDrawSurface4* surface : owner->surfaces) surface->lost = true;
+        for (Surface* surface : owner->surfaces) {
+            if (surface->desc.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) surface->lost = true;
+        }
     }
     if (lost || backBuffer->lost) return DDERR_SURFACELOST;
     if (locked || backBuffer->locked) return DDERR_SURFACEBUSY;
@@ -231,7 +235,7 @@ HRESULT IDirectDrawSurface4::Flip(IDirectDrawSurface4*, DWORD) {
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::Lock(RECT* rect, DDSURFACEDESC2* out, DWORD, HANDLE) {
+HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* out, DWORD, HANDLE) {
     if (!out || out->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     if (lost) return DDERR_SURFACELOST;
     if (locked) return DDERR_SURFACEBUSY;
@@ -250,45 +254,46 @@ HRESULT IDirectDrawSurface4::Lock(RECT* rect, DDSURFACEDESC2* out, DWORD, HANDLE
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::Unlock(RECT*) {
+HRESULT Surface::Unlock(RECT*) {
     if (!locked) return DDERR_NOTLOCKED;
     locked = false;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::GetSurfaceDesc(DDSURFACEDESC2* out) {
+HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* out) {
     if (!out || out->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     *out = desc;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::GetPixelFormat(DDPIXELFORMAT* format) {
+HRESULT Surface::GetPixelFormat(DDPIXELFORMAT* format) {
     if (!format) return DDERR_INVALIDPARAMS;
     *format = desc.ddpfPixelFormat;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::GetCaps(DDSCAPS2* caps) {
+HRESULT Surface::GetCaps(DDSCAPS2* caps) {
     if (!caps) return DDERR_INVALIDPARAMS;
     *caps = desc.ddsCaps;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+HRESULT Surface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
     if (!(flags & DDCKEY_SRCBLT)) return DDERR_UNSUPPORTED;
     hasSourceKey = key != nullptr;
     if (key) sourceKey = *key;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::GetColorKey(DWORD flags, DDCOLORKEY* key) {
+HRESULT Surface::GetColorKey(DWORD flags, DDCOLORKEY* key) {
     if (!key || !(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
     if (!hasSourceKey) return DDERR_NOCOLORKEY;
     *key = sourceKey;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::SetPalette(IDirectDrawPalette* newPalette) {
+HRESULT Surface::SetPalette(IDirectDrawPalette* given) {
+    Palette* newPalette = Impl(given);
     if (newPalette && !(desc.ddpfPixelFormat.dwFlags & DDPF_PALETTEINDEXED8)) return DDERR_NOTPALETTIZED;
     if (newPalette) newPalette->AddRef();
     if (palette) palette->Release();
@@ -296,7 +301,7 @@ HRESULT IDirectDrawSurface4::SetPalette(IDirectDrawPalette* newPalette) {
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::GetPalette(IDirectDrawPalette** out) {
+HRESULT Surface::GetPalette(IDirectDrawPalette** out) {
     if (!out) return DDERR_INVALIDPARAMS;
     *out = palette;
     if (!palette) return DDERR_NOPALETTEATTACHED;
@@ -304,10 +309,12 @@ HRESULT IDirectDrawSurface4::GetPalette(IDirectDrawPalette** out) {
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::GetDDInterface(LPVOID* out) {
+HRESULT Surface::GetDDInterface(LPVOID* out) {
     if (!out) return DDERR_INVALIDPARAMS;
     *out = owner;
     if (!owner) return DDERR_INVALIDOBJECT;
     owner->AddRef();
     return DD_OK;
 }
+
+}  // namespace platform

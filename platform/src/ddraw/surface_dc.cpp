@@ -1,9 +1,9 @@
 // A surface's device context for GDI drawing. While the context is out the
 // surface counts as locked, as DirectDraw has it.
+#include "ddraw/surface_internal.h"
 #include "gdi/gdi_objects.h"
-#include "platform/ddraw.h"
 
-HRESULT IDirectDrawSurface4::GetDC(HDC* out) {
+HRESULT platform::Surface::GetDC(HDC* out) {
     if (!out) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (lost) return DDERR_SURFACELOST;
@@ -17,7 +17,7 @@ HRESULT IDirectDrawSurface4::GetDC(HDC* out) {
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface4::ReleaseDC(HDC released) {
+HRESULT platform::Surface::ReleaseDC(HDC released) {
     if (!dc || released != dc) return DDERR_NODC;
     platform::gdi::DestroyDC(dc);
     dc = nullptr;

@@ -8,6 +8,32 @@
 const GUID GUID_SysMouse = {0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 const GUID GUID_SysKeyboard = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
+namespace platform {
+namespace {
+
+// The system keyboard or mouse, fed by the backend's input state.
+struct InputDevice final : IDirectInputDevice {
+    HRESULT SetDataFormat(const DIDATAFORMAT* format) override;
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
+    HRESULT Acquire() override;
+    HRESULT Unacquire() override;
+    HRESULT GetDeviceState(DWORD size, LPVOID data) override;
+
+    enum class Kind { Keyboard, Mouse };
+    Kind kind = Kind::Keyboard;
+    const DIDATAFORMAT* format = nullptr;
+    HWND window = nullptr;
+    DWORD cooperation = 0;
+    bool acquired = false;
+};
+
+struct DirectInput final : IDirectInput {
+    HRESULT CreateDevice(REFIID device, IDirectInputDevice** out, void* outer) override;
+};
+
+}  // namespace
+}  // namespace platform
+
 const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 0, 256};
 const DIDATAFORMAT c_dfDIMouse = {sizeof(DIDATAFORMAT), 0, sizeof(DIMOUSESTATE)};
 
@@ -16,29 +42,29 @@ HRESULT DirectInputCreate(HINSTANCE, DWORD version, IDirectInput** out, void*) {
     *out = nullptr;
     if (version > DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
     if (platform::testing::Armed("dinput.create")) return DIERR_NOINTERFACE;
-    *out = new IDirectInput;
+    *out = new platform::DirectInput;
     return DI_OK;
 }
 
-HRESULT IDirectInput::CreateDevice(REFIID device, IDirectInputDevice** out, void*) {
+HRESULT platform::DirectInput::CreateDevice(REFIID device, IDirectInputDevice** out, void*) {
     if (!out) return DIERR_INVALIDPARAM;
     *out = nullptr;
     if (platform::testing::Armed("dinput.device")) return DIERR_DEVICENOTREG;
-    IDirectInputDevice::Kind kind;
+    InputDevice::Kind kind;
     if (device == GUID_SysKeyboard) {
-        kind = IDirectInputDevice::Kind::Keyboard;
+        kind = InputDevice::Kind::Keyboard;
     } else if (device == GUID_SysMouse) {
-        kind = IDirectInputDevice::Kind::Mouse;
+        kind = InputDevice::Kind::Mouse;
     } else {
         return DIERR_DEVICENOTREG;
     }
-    auto* created = new IDirectInputDevice;
+    auto* created = new InputDevice;
     created->kind = kind;
     *out = created;
     return DI_OK;
 }
 
-HRESULT IDirectInputDevice::SetDataFormat(const DIDATAFORMAT* newFormat) {
+HRESULT platform::InputDevice::SetDataFormat(const DIDATAFORMAT* newFormat) {
     if (!newFormat) return DIERR_INVALIDPARAM;
     if (acquired) return DIERR_ACQUIRED;
     const DIDATAFORMAT* expected = kind == Kind::Keyboard ? &c_dfDIKeyboard : &c_dfDIMouse;
@@ -47,7 +73,7 @@ HRESULT IDirectInputDevice::SetDataFormat(const DIDATAFORMAT* newFormat) {
     return DI_OK;
 }
 
-HRESULT IDirectInputDevice::SetCooperativeLevel(HWND newWindow, DWORD flags) {
+HRESULT platform::InputDevice::SetCooperativeLevel(HWND newWindow, DWORD flags) {
     const bool exclusive = flags & DISCL_EXCLUSIVE, nonExclusive = flags & DISCL_NONEXCLUSIVE;
     const bool foreground = flags & DISCL_FOREGROUND, background = flags & DISCL_BACKGROUND;
     if (exclusive == nonExclusive || foreground == background) return DIERR_INVALIDPARAM;
@@ -57,7 +83,7 @@ HRESULT IDirectInputDevice::SetCooperativeLevel(HWND newWindow, DWORD flags) {
     return DI_OK;
 }
 
-HRESULT IDirectInputDevice::Acquire() {
+HRESULT platform::InputDevice::Acquire() {
     if (!format) return DIERR_INVALIDPARAM;
     if (acquired) return DI_NOEFFECT;
     if (platform::testing::Armed("dinput.acquire")) return DIERR_OTHERAPPHASPRIO;
@@ -67,13 +93,13 @@ HRESULT IDirectInputDevice::Acquire() {
     return DI_OK;
 }
 
-HRESULT IDirectInputDevice::Unacquire() {
+HRESULT platform::InputDevice::Unacquire() {
     if (!acquired) return DI_NOEFFECT;
     acquired = false;
     return DI_OK;
 }
 
-HRESULT IDirectInputDevice::GetDeviceState(DWORD size, LPVOID data) {
+HRESULT platform::InputDevice::GetDeviceState(DWORD size, LPVOID data) {
     if (!data || !format || size != format->dwDataSize) return DIERR_INVALIDPARAM;
     if (!acquired) return DIERR_NOTACQUIRED;
     if (platform::testing::Armed("dinput.lost")) {

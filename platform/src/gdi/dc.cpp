@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "ddraw/surface_internal.h"
 #include "gdi/gdi_objects.h"
 #include "platform/ddraw.h"
 
@@ -69,7 +70,7 @@ class Sink {
         if (!dc) return;
         switch (dc->kind) {
             case PlatformDC::Kind::Surface: {
-                IDirectDrawSurface4* s = dc->surface;
+                platform::Surface* s = platform::Impl(dc->surface);
                 if (!s) return;
                 width_ = s->Width();
                 height_ = s->Height();
@@ -77,7 +78,7 @@ class Sink {
                 if (bytesPerPixel_ < 1 || bytesPerPixel_ > 4) return;
                 if (s->pixels.size() < static_cast<size_t>(s->Pitch()) * height_) return;
                 if (bytesPerPixel_ == 1) {
-                    IDirectDrawPalette* palette = s->palette;
+                    platform::Palette* palette = s->palette;
                     if (!palette && s->owner && s->owner->primary) palette = s->owner->primary->palette;
                     if (palette) {
                         for (int i = 0; i < 256; ++i) palette_[i] = palette->entries[i];
@@ -158,7 +159,7 @@ class Sink {
     void Write(int x, int y, int sourceIndex, Rgb c) {
         switch (dc_->kind) {
             case PlatformDC::Kind::Surface: {
-                IDirectDrawSurface4* s = dc_->surface;
+                platform::Surface* s = platform::Impl(dc_->surface);
                 uint8_t* p = s->pixels.data() + static_cast<size_t>(y) * s->Pitch() + x * bytesPerPixel_;
                 if (bytesPerPixel_ == 1) {
                     *p = ToIndex(sourceIndex, c);

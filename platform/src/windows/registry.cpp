@@ -96,6 +96,7 @@ std::vector<Key> Load(const std::string& hive) {
     std::ifstream in(HiveFile(hive));
     std::string line;
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a hive saved with CRLF line ends
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             keys.push_back(Key{line.substr(1, line.size() - 2), {}});
             continue;

@@ -1,15 +1,10 @@
 // Window classes, windows and the message queue. All windows live on the
-// program's main thread; other threads may post messages.
-#include <dirent.h>
-#include <fcntl.h>
+// program's main thread; other threads may post messages. How other processes
+// see these windows is in window_entries.cpp.
 #include <strings.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,10 +12,10 @@
 #include <vector>
 
 #include "core/backend.h"
-#include "core/paths.h"
 #include "platform/mmsystem.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
+#include "windows/window_entries.h"
 #include "windows/window_manager.h"
 
 struct PlatformWindow {
@@ -31,9 +26,8 @@ struct PlatformWindow {
     DWORD exStyle = 0;
     bool visible = false;
     bool alive = true;
-    bool foreign = false;  // a window of another process, found by FindWindow
-    int entryFd = -1;      // locked entry file that tells other processes we exist
-    std::string entryPath;
+    bool foreign = false;         // a window of another process, found by FindWindow
+    platform::WindowEntry entry;  // tells other processes this window exists
 };
 
 namespace platform {
@@ -53,7 +47,6 @@ struct State {
     HWND focus = nullptr;
     int cursorCount = 0;
     HCURSOR cursor = nullptr;
-    unsigned entrySerial = 0;
     PlatformWindow foreignWindow;
 };
 
@@ -64,72 +57,6 @@ State& S() {
 
 bool SameName(const std::string& a, const char* b) {
     return b && ::strcasecmp(a.c_str(), b) == 0;
-}
-
-std::string WindowsDir() {
-    std::string dir = RuntimeDir() + "/windows";
-    MakeDirs(dir, 0700);
-    return dir;
-}
-
-// Other processes see our window through a file we hold an exclusive lock on;
-// the lock dies with the process, so a crash leaves no live-looking entry.
-void PublishWindow(PlatformWindow& window) {
-    std::string path =
-        WindowsDir() + "/" + std::to_string(::getpid()) + "-" + std::to_string(++S().entrySerial);
-    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return;
-    }
-    std::string text = window.className + "\n" + window.title + "\n";
-    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        ::close(fd);
-        ::unlink(path.c_str());
-        return;
-    }
-    window.entryFd = fd;
-    window.entryPath = path;
-}
-
-void WithdrawWindow(PlatformWindow& window) {
-    if (window.entryFd >= 0) {
-        ::unlink(window.entryPath.c_str());
-        ::close(window.entryFd);
-        window.entryFd = -1;
-    }
-}
-
-bool ForeignWindowExists(const char* className, const char* title) {
-    std::string dir = WindowsDir();
-    DIR* folder = ::opendir(dir.c_str());
-    if (!folder) return false;
-    std::string prefix = std::to_string(::getpid()) + "-";
-    bool found = false;
-    while (dirent* entry = ::readdir(folder)) {
-        if (entry->d_name[0] == '.') continue;
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) continue;  // our own
-        std::string path = dir + "/" + entry->d_name;
-        std::ifstream in(path);
-        std::string entryClass, entryTitle;
-        std::getline(in, entryClass);
-        std::getline(in, entryTitle);
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        bool live = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-        ::close(fd);
-        if (!live) {
-            ::unlink(path.c_str());  // left behind by a process that ended
-            continue;
-        }
-        if ((!className || SameName(entryClass, className)) && (!title || SameName(entryTitle, title))) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(folder);
-    return found;
 }
 
 PlatformWindow* Live(HWND window) {
@@ -216,9 +143,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         window = created.get();
         s.windows.push_back(std::move(created));
     }
-    platform::PublishWindow(*window);
+    window->entry = platform::PublishWindowEntry(window->className, window->title);
     if (window->proc(window, WM_CREATE, 0, 0) == -1) {
-        platform::WithdrawWindow(*window);
+        platform::WithdrawWindowEntry(window->entry);
         window->alive = false;
         return nullptr;
     }
@@ -231,7 +158,7 @@ BOOL DestroyWindow(HWND window) {
     if (!live) return FALSE;
     live->proc(live, WM_DESTROY, 0, 0);
     live->alive = false;
-    platform::WithdrawWindow(*live);
+    platform::WithdrawWindowEntry(live->entry);
     auto& s = S();
     bool wasVisible = live->visible;
     live->visible = false;
@@ -259,7 +186,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR title) {
             }
         }
     }
-    if (platform::ForeignWindowExists(className, title)) {
+    if (platform::ForeignWindowEntryExists(className, title)) {
         s.foreignWindow.foreign = true;
         return &s.foreignWindow;
     }
@@ -338,14 +265,19 @@ void PostQuitMessage(int exitCode) {
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {
     platform::GetBackend().PumpEvents();
     auto& s = S();
-    std::lock_guard guard(s.lock);
-    while (!s.queue.empty() && s.queue.front().message == WM_NULL && s.queue.front().hwnd == nullptr) {
-        s.queue.pop_front();  // dropped message of a destroyed window
+    {
+        std::lock_guard guard(s.lock);
+        while (!s.queue.empty() && s.queue.front().message == WM_NULL && s.queue.front().hwnd == nullptr) {
+            s.queue.pop_front();  // dropped message of a destroyed window
+        }
+        if (!s.queue.empty()) {
+            if (msg) *msg = s.queue.front();
+            if (removeFlags & PM_REMOVE) s.queue.pop_front();
+            return TRUE;
+        }
     }
-    if (s.queue.empty()) return FALSE;
-    if (msg) *msg = s.queue.front();
-    if (removeFlags & PM_REMOVE) s.queue.pop_front();
-    return TRUE;
+    platform::GetBackend().Idle();
+    return FALSE;
 }
 
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/testing_ddraw.h"
+
 #include <string>
 
 #include "LIBWIN/D3DFrame/d3dglobals.h"
@@ -26,16 +28,18 @@ TEST(Picture, PointerAtTheCornerDrawsOnlyWhatIsOnTheScreen) {
     RECT screenRect{0, 0, 640, 480};
     {
         OcPicture pointer(screen, dd, &screenRect, path.c_str());
+        const platform::testing::SurfacePixels memory = platform::testing::PixelsOf(screen);
+        const uint8_t* pixels = memory.data;
         pointer.Draw(636, 477);
         int changed = 0;
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) changed += screen->pixels[y * screen->Pitch() + x * 2] != 0;
+            for (int x = 0; x < 640; ++x) changed += pixels[y * memory.pitch + x * 2] != 0;
         EXPECT_EQ(changed, 4 * 3);
-        EXPECT_EQ(screen->pixels[479 * screen->Pitch() + 639 * 2], 0xFF);
+        EXPECT_EQ(pixels[479 * memory.pitch + 639 * 2], 0xFF);
         pointer.Draw(-7, -5);  // only the bottom-right pixel would show, and it is black
-        EXPECT_EQ(screen->pixels[0], 0);
+        EXPECT_EQ(pixels[0], 0);
         pointer.Draw(-6, -5);
-        EXPECT_EQ(screen->pixels[0], 0xFF);
+        EXPECT_EQ(pixels[0], 0xFF);
     }
     EXPECT_EXIT(OcPicture(screen, dd, &screenRect, (::testing::TempDir() + "picture_missing.bmp").c_str()),
                 ::testing::ExitedWithCode(255), "");

@@ -1,7 +1,9 @@
 #include "LIBWIN/D3DFrame/d3dframe.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "platform/testing_ddraw.h"
 
 #include <cstring>
 #include <filesystem>
@@ -171,7 +173,7 @@ TEST_F(D3DFrameworkTest, AcceleratorBuildsTheWholeChain) {
     ASSERT_NE(framework_.device3D, nullptr);
     ASSERT_NE(framework_.viewport, nullptr);
     ASSERT_NE(framework_.direct3D, nullptr);
-    EXPECT_EQ(framework_.directDraw->coopFlags,
+    EXPECT_EQ(platform::testing::CooperativeFlags(framework_.directDraw),
               DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWREBOOT | DDSCL_FPUSETUP);
 
     // A hardware device: video memory for the z-buffer, and the first 16-bit
@@ -216,7 +218,8 @@ TEST_F(D3DFrameworkTest, SoftwareDeviceUsesSystemMemoryAndNoFpuSetupFlagIsHonour
     ASSERT_EQ(framework_.zBuffer->GetCaps(&caps), DD_OK);
     EXPECT_TRUE(caps.dwCaps & DDSCAPS_SYSTEMMEMORY);
     EXPECT_FALSE(caps.dwCaps & DDSCAPS_VIDEOMEMORY);
-    EXPECT_EQ(framework_.directDraw->coopFlags, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWREBOOT);
+    EXPECT_EQ(platform::testing::CooperativeFlags(framework_.directDraw),
+              DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWREBOOT);
 }
 
 struct ZFormatCase {

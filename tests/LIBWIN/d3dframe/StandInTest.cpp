@@ -3,6 +3,8 @@
 // and the shell rely on.
 #include <gtest/gtest.h>
 
+#include "platform/testing_ddraw.h"
+
 #include <cstring>
 
 #include "LIBWIN/D3DFrame/d3dframe.h"
@@ -96,7 +98,7 @@ TEST_F(StandInTest, FlipShowsTheBackBuffer) {
     ASSERT_NE(primary, nullptr);
     IDirectDrawSurface4* back = BackBufferOf(primary);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->RefCount(), 2u) << "GetAttachedSurface takes a reference";
+    EXPECT_EQ(platform::testing::ReferenceCount(back), 2u) << "GetAttachedSurface takes a reference";
     SetFirstPixel(back, 0x1234);
     SetFirstPixel(primary, 0x0042);
     ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
@@ -146,10 +148,10 @@ TEST_F(StandInTest, AttachTakesOneMatchingZBuffer) {
     EXPECT_EQ(back->AddAttachedSurface(small), DDERR_INVALIDPARAMS) << "sizes differ";
     EXPECT_EQ(back->AddAttachedSurface(primary), DDERR_INVALIDPARAMS) << "not a z-buffer";
     ASSERT_EQ(back->AddAttachedSurface(z), DD_OK);
-    EXPECT_EQ(z->RefCount(), 2u);
+    EXPECT_EQ(platform::testing::ReferenceCount(z), 2u);
     EXPECT_EQ(back->AddAttachedSurface(z), DDERR_SURFACEALREADYATTACHED);
     EXPECT_EQ(back->DeleteAttachedSurface(0, z), DD_OK);
-    EXPECT_EQ(z->RefCount(), 1u);
+    EXPECT_EQ(platform::testing::ReferenceCount(z), 1u);
     EXPECT_EQ(back->DeleteAttachedSurface(0, z), DDERR_SURFACENOTATTACHED);
     ASSERT_EQ(back->AddAttachedSurface(z), DD_OK);
     EXPECT_EQ(z->Release(), 1u) << "the attachment keeps it";
@@ -162,13 +164,13 @@ TEST_F(StandInTest, ObjectsHoldTheirParents) {
     LPVOID queried = nullptr;
     ASSERT_EQ(ddraw_->QueryInterface(IID_IDirect3D3, &queried), D3D_OK);
     auto* d3d = static_cast<IDirect3D3*>(queried);
-    EXPECT_EQ(ddraw_->RefCount(), 2u) << "Direct3D holds DirectDraw";
+    EXPECT_EQ(platform::testing::ReferenceCount(ddraw_), 2u) << "Direct3D holds DirectDraw";
     IDirectDrawSurface4* primary = MakeChain();
     IDirectDrawSurface4* back = BackBufferOf(primary);
     IDirect3DDevice3* device = nullptr;
     ASSERT_EQ(d3d->CreateDevice(IID_IDirect3DHALDevice, back, &device, nullptr), D3D_OK);
-    EXPECT_EQ(back->RefCount(), 3u) << "the device holds its render target";
-    EXPECT_EQ(d3d->RefCount(), 2u) << "the device holds Direct3D";
+    EXPECT_EQ(platform::testing::ReferenceCount(back), 3u) << "the device holds its render target";
+    EXPECT_EQ(platform::testing::ReferenceCount(d3d), 2u) << "the device holds Direct3D";
 
     IDirect3DViewport3* viewport = nullptr;
     ASSERT_EQ(d3d->CreateViewport(&viewport, nullptr), D3D_OK);
@@ -185,9 +187,9 @@ TEST_F(StandInTest, ObjectsHoldTheirParents) {
 
     EXPECT_EQ(viewport->Release(), 1u) << "the device keeps its viewport";
     EXPECT_EQ(device->Release(), 0u);
-    EXPECT_EQ(back->RefCount(), 2u);
+    EXPECT_EQ(platform::testing::ReferenceCount(back), 2u);
     EXPECT_EQ(d3d->Release(), 0u);
-    EXPECT_EQ(ddraw_->RefCount(), 1u);
+    EXPECT_EQ(platform::testing::ReferenceCount(ddraw_), 1u);
     back->Release();
     primary->Release();
 }
@@ -237,6 +239,50 @@ TEST_F(StandInTest, RenderStatesReadBackAndRefuseBadNumbers) {
     back->Release();
     primary->Release();
     d3d->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Another program taking the display costs what lives in video memory (the
+// flipping chain, a z-buffer there); sprites and other system-memory
+// surfaces keep their pixels, because nothing would restore them.
+TEST_F(StandInTest, LostDisplayLosesOnlyVideoMemory) {
+    IDirectDrawSurface4* primary = MakeChain();
+    IDirectDrawSurface4* back = BackBufferOf(primary);
+    auto offScreen = [&](DWORD memory) {
+        DDSURFACEDESC2 desc;
+        InitSurfaceDesc(&desc, DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN | memory);
+        desc.dwWidth = 32;
+        desc.dwHeight = 16;
+        IDirectDrawSurface4* surface = nullptr;
+        EXPECT_EQ(ddraw_->CreateSurface(&desc, &surface, nullptr), DD_OK);
+        return surface;
+    };
+    IDirectDrawSurface4* sprite = offScreen(DDSCAPS_SYSTEMMEMORY);
+    IDirectDrawSurface4* video = offScreen(DDSCAPS_VIDEOMEMORY);
+    ASSERT_TRUE(sprite && video);
+    DDSCAPS2 caps{};
+    ASSERT_EQ(primary->GetCaps(&caps), DD_OK);
+    EXPECT_NE(caps.dwCaps & DDSCAPS_VIDEOMEMORY, 0u) << "the display's chain lives in video memory";
+
+    platform::testing::Arm("ddraw.lost");
+    EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+    EXPECT_EQ(primary->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(back->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(video->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(sprite->IsLost(), DD_OK);
+    DDSURFACEDESC2 locked{};
+    locked.dwSize = sizeof locked;
+    EXPECT_EQ(sprite->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(sprite->Unlock(nullptr), DD_OK);
+    EXPECT_EQ(back->BltFast(0, 0, sprite, nullptr, DDBLTFAST_WAIT), DDERR_SURFACELOST);
+
+    video->Release();
+    sprite->Release();
+    back->Release();
+    primary->Release();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/testing_ddraw.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -59,14 +61,16 @@ class FontTest : public ::testing::Test {
         IDirectDrawSurface4* s = CreateSystemMemorySurface(dd_, w, h);
         EXPECT_NE(s, nullptr);
         made_.push_back(s);
-        for (size_t i = 0; i + 1 < s->pixels.size(); i += 2) {
-            s->pixels[i] = static_cast<uint8_t>(kBackground);
-            s->pixels[i + 1] = static_cast<uint8_t>(kBackground >> 8);
+        const platform::testing::SurfacePixels memory = platform::testing::PixelsOf(s);
+        for (size_t i = 0; i + 1 < memory.size; i += 2) {
+            memory.data[i] = static_cast<uint8_t>(kBackground);
+            memory.data[i + 1] = static_cast<uint8_t>(kBackground >> 8);
         }
         return s;
     }
     static uint32_t Get(IDirectDrawSurface4* s, int x, int y) {
-        const uint8_t* p = s->pixels.data() + y * s->Pitch() + x * 2;
+        const platform::testing::SurfacePixels memory = platform::testing::PixelsOf(s);
+        const uint8_t* p = memory.data + y * memory.pitch + x * 2;
         return static_cast<uint32_t>(p[0] | (p[1] << 8));
     }
     // The glyph drawn with its top-left at (x, y), or 0 when none.
@@ -87,8 +91,9 @@ class FontTest : public ::testing::Test {
     };
     std::vector<Placed> Glyphs(IDirectDrawSurface4* s) const {
         std::vector<Placed> found;
-        for (int y = 0; y < s->Height(); ++y)
-            for (int x = 0; x < s->Width(); ++x) {
+        const platform::testing::SurfacePixels memory = platform::testing::PixelsOf(s);
+        for (int y = 0; y < memory.height; ++y)
+            for (int x = 0; x < memory.width; ++x) {
                 const char c = GlyphAt(s, x, y);
                 if (!c) continue;
                 const bool leftEdge = x == 0 || GlyphAt(s, x - 1, y) != c || Get(s, x - 1, y) == kBackground;

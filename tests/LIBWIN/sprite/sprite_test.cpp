@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/testing_ddraw.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,17 +63,20 @@ class SpriteTest : public ::testing::Test {
         return s;
     }
     static void Clear(IDirectDrawSurface4* s, uint32_t v = kBackground) {
-        for (size_t i = 0; i + 1 < s->pixels.size(); i += 2) {
-            s->pixels[i] = static_cast<uint8_t>(v);
-            s->pixels[i + 1] = static_cast<uint8_t>(v >> 8);
+        const platform::testing::SurfacePixels memory = platform::testing::PixelsOf(s);
+        for (size_t i = 0; i + 1 < memory.size; i += 2) {
+            memory.data[i] = static_cast<uint8_t>(v);
+            memory.data[i + 1] = static_cast<uint8_t>(v >> 8);
         }
     }
     static uint32_t Get(IDirectDrawSurface4* s, int x, int y) {
-        const uint8_t* p = s->pixels.data() + y * s->Pitch() + x * 2;
+        const platform::testing::SurfacePixels memory = platform::testing::PixelsOf(s);
+        const uint8_t* p = memory.data + y * memory.pitch + x * 2;
         return static_cast<uint32_t>(p[0] | (p[1] << 8));
     }
     static void Put(IDirectDrawSurface4* s, int x, int y, uint32_t v) {
-        uint8_t* p = s->pixels.data() + y * s->Pitch() + x * 2;
+        const platform::testing::SurfacePixels memory = platform::testing::PixelsOf(s);
+        uint8_t* p = memory.data + y * memory.pitch + x * 2;
         p[0] = static_cast<uint8_t>(v);
         p[1] = static_cast<uint8_t>(v >> 8);
     }
@@ -213,8 +218,8 @@ TEST_F(SpriteTest, ReloadKeepsTheSurfaceSizeAndCentresThePicture) {
 
     sprite.ReloadBitmap(Save("small", Picture(20, 10, kGreen)).c_str(), sprite.bitmapSurface);
     EXPECT_EQ(sprite.bitmapSurface, surface);
-    EXPECT_EQ(surface->Width(), 200);
-    EXPECT_EQ(surface->Height(), 100);
+    EXPECT_EQ(platform::testing::PixelsOf(surface).width, 200);
+    EXPECT_EQ(platform::testing::PixelsOf(surface).height, 100);
     EXPECT_EQ(sprite.GetWidth(), 20);
     EXPECT_EQ(sprite.centredX, 310);
     EXPECT_EQ(sprite.centredY, 235);
@@ -229,7 +234,7 @@ TEST_F(SpriteTest, ReloadKeepsTheSurfaceSizeAndCentresThePicture) {
 
     // A larger picture is cut at the surface's right and bottom edges, and still draws.
     sprite.ReloadBitmap(Save("huge", Picture(700, 120, kWhite)).c_str(), sprite.bitmapSurface);
-    EXPECT_EQ(surface->Width(), 200);
+    EXPECT_EQ(platform::testing::PixelsOf(surface).width, 200);
     EXPECT_EQ(sprite.centredX, -30);
     EXPECT_EQ(sprite.centredY, 180);
     sprite.Blit(0, 0);
@@ -329,7 +334,7 @@ TEST_F(SpriteTest, SnapshotCopiesTheScreenAndRecordsTheCentredRectangle) {
     made_.push_back(screen8);
     OcSprite wrongDepth(dd_, screen8, nullptr);
     EXPECT_EQ(wrongDepth.SnapshotScreen16(10, 10), 0);
-    EXPECT_FALSE(screen8->locked);
+    EXPECT_FALSE(platform::testing::IsLocked(screen8));
 }
 
 TEST_F(SpriteTest, SnapshotBlendMixesThePictureOverTheCentre) {
@@ -371,7 +376,7 @@ TEST_F(SpriteTest, SnapshotBlendMixesThePictureOverTheCentre) {
 
     // A picture larger than the screen would be written outside it: refused.
     EXPECT_EQ(blend.SnapshotBlend16(641, 1, full.data(), full.data()), 0);
-    EXPECT_FALSE(screen_->locked);
+    EXPECT_FALSE(platform::testing::IsLocked(screen_));
 }
 
 }  // namespace

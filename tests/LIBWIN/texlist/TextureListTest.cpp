@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing_ddraw.h"
+
 #include "TextureListFixture.h"
 
 namespace {
@@ -141,7 +143,7 @@ TEST_F(TextureListTest, PaletteWithAlphaMakesBlackFullyTransparent) {
     ASSERT_EQ(s->GetPalette(&palette), DD_OK);
     PALETTEENTRY entries[3];
     palette->GetEntries(0, 0, 3, entries);
-    EXPECT_TRUE(palette->caps & DDPCAPS_ALPHA);
+    EXPECT_TRUE(platform::testing::PaletteCaps(palette) & DDPCAPS_ALPHA);
     // Only the texture holds the palette once it is made.
     EXPECT_EQ(palette->Release(), 1u);
     EXPECT_EQ(entries[0].peFlags, 0);
@@ -195,14 +197,14 @@ TEST_F(TextureListTest, InvalidateThenRestoreGivesTheSameTexturesFromTheKeptBitm
     const std::string b = Bitmap24("b.bmp");
     ASSERT_EQ(AddTexture(a.c_str(), 0, kTextureBlackTransparent), S_OK);
     ASSERT_EQ(AddTexture(b.c_str(), 0, 0), S_OK);
-    const size_t surfacesBefore = ddraw_->surfaces.size();
-    const ULONG refsBefore = ddraw_->RefCount();
+    const size_t surfacesBefore = platform::testing::LiveSurfaces(ddraw_).size();
+    const ULONG refsBefore = platform::testing::ReferenceCount(ddraw_);
     ASSERT_EQ(RestoreAllTextures(device_), 0);
     EXPECT_EQ(g_TextureCount, 2u);
     EXPECT_EQ(g_TextureBytes, 8u * 4 + 8u * 4 * 3);
     // One surface per texture: no staging surface and no DirectDraw reference is left behind.
-    EXPECT_EQ(ddraw_->surfaces.size(), surfacesBefore + 2);
-    EXPECT_EQ(ddraw_->RefCount(), refsBefore);
+    EXPECT_EQ(platform::testing::LiveSurfaces(ddraw_).size(), surfacesBefore + 2);
+    EXPECT_EQ(platform::testing::ReferenceCount(ddraw_), refsBefore);
     const uint16_t before = Texel16(FindTexture(a.c_str())->surface, 5, 0);
 
     EXPECT_EQ(InvalidateAllTextures(), 0);
@@ -210,7 +212,7 @@ TEST_F(TextureListTest, InvalidateThenRestoreGivesTheSameTexturesFromTheKeptBitm
     EXPECT_EQ(GetTexture(a.c_str()), nullptr);
     EXPECT_EQ(FindTexture(a.c_str())->surface, nullptr);
     EXPECT_NE(FindTexture(a.c_str())->bitmap, nullptr);
-    EXPECT_EQ(ddraw_->surfaces.size(), surfacesBefore);
+    EXPECT_EQ(platform::testing::LiveSurfaces(ddraw_).size(), surfacesBefore);
 
     ASSERT_EQ(RestoreAllTextures(device_), 0);
     EXPECT_EQ(g_TextureCount, 2u);
@@ -224,7 +226,8 @@ TEST_F(TextureListTest, LostSurfacesAreMadeAgainByTheRestore) {
     ASSERT_EQ(RestoreAllTextures(device_), 0);
     const uint16_t texel = Texel16(FindTexture(path.c_str())->surface, 5, 0);
     // Another program takes the display: every surface loses its memory.
-    for (IDirectDrawSurface4* s : ddraw_->surfaces) s->lost = true;
+    for (IDirectDrawSurface4* s : platform::testing::LiveSurfaces(ddraw_))
+        platform::testing::SetLost(s, true);
     target_->Restore();
     EXPECT_EQ(FindTexture(path.c_str())->surface->IsLost(), DDERR_SURFACELOST);
 
@@ -233,7 +236,7 @@ TEST_F(TextureListTest, LostSurfacesAreMadeAgainByTheRestore) {
     EXPECT_EQ(s->IsLost(), DD_OK);
     EXPECT_EQ(Texel16(s, 5, 0), texel);
     EXPECT_EQ(g_TextureCount, 1u);
-    EXPECT_EQ(ddraw_->surfaces.size(), 2u);
+    EXPECT_EQ(platform::testing::LiveSurfaces(ddraw_).size(), 2u);
 }
 
 TEST_F(TextureListTest, FailedSurfaceOrCopyLeavesNoTexture) {
@@ -245,7 +248,7 @@ TEST_F(TextureListTest, FailedSurfaceOrCopyLeavesNoTexture) {
         EXPECT_EQ(FindTexture(path.c_str())->surface, nullptr) << step;
         EXPECT_EQ(GetTexture(path.c_str()), nullptr) << step;
         EXPECT_EQ(g_TextureCount, 0u) << step;
-        EXPECT_EQ(ddraw_->surfaces.size(), 1u) << step;
+        EXPECT_EQ(platform::testing::LiveSurfaces(ddraw_).size(), 1u) << step;
         platform::testing::Disarm(step);
     }
     // Restoring all goes on past a failure.
@@ -266,7 +269,7 @@ TEST_F(TextureListTest, RestoreAndReleaseByName) {
     EXPECT_NE(GetTexture(path.c_str()), nullptr);
     EXPECT_EQ(ReleaseTexture(path.c_str()), 0);
     EXPECT_EQ(GetTexture(path.c_str()), nullptr);
-    EXPECT_EQ(ddraw_->surfaces.size(), 1u);
+    EXPECT_EQ(platform::testing::LiveSurfaces(ddraw_).size(), 1u);
 }
 
 TEST_F(TextureListTest, FreeAllEmptiesTheList) {
@@ -274,7 +277,7 @@ TEST_F(TextureListTest, FreeAllEmptiesTheList) {
     ASSERT_EQ(RestoreAllTextures(device_), 0);
     FreeAllTextures();
     EXPECT_EQ(g_TextureList, nullptr);
-    EXPECT_EQ(ddraw_->surfaces.size(), 1u);
+    EXPECT_EQ(platform::testing::LiveSurfaces(ddraw_).size(), 1u);
 }
 
 }  // namespace

@@ -186,3 +186,17 @@ TEST_F(InstallPathTest, ValueWithoutTerminatorIsCutWithinTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// An empty folder would put the log and "3d.dat" at the filesystem root.
+TEST_F(InstallPathTest, EmptyValueIsNotInstalled) {
+    Install("");
+    EXPECT_EQ(OC_ReadInstallPath(), DDERR_NOTFOUND);
+    EXPECT_EQ(g_InstallPath, nullptr);
+    const BYTE zero[4] = {};
+    Install(zero, sizeof zero, REG_BINARY);
+    EXPECT_EQ(OC_ReadInstallPath(), DDERR_NOTFOUND);
+}
+
+}  // namespace

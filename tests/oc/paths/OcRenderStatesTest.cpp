@@ -12,6 +12,19 @@ namespace {
 constexpr DWORD kSentinel = 0x5A5A;
 constexpr size_t kRows = 42;
 
+// The 42 (state, value) rows as the game's documents number them, in order.
+// clang-format off
+constexpr OcRenderStatePair kExpectedRows[kRows] = {
+    {11, 0}, {17, 2}, {18, 2}, {26, 1}, {33, 0}, {29, 1},
+    {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 0}, {6, 0},
+    {7, 1}, {8, 3}, {9, 2}, {10, 0}, {12, 13}, {13, 0xFFFFFFFFu},
+    {14, 1}, {15, 0}, {16, 0}, {19, 2}, {20, 1}, {21, 2},
+    {22, 3}, {23, 4}, {24, 0}, {25, 8}, {30, 0}, {31, 0},
+    {32, 0}, {28, 0}, {35, 0}, {48, 0}, {39, 0}, {40, 0},
+    {41, 1}, {27, 0}, {43, 0}, {44, 1}, {45, 1}, {47, 0},
+};
+// clang-format on
+
 // A 3D device from the framework, published as the shell does.
 class RenderStateTest : public ::testing::Test {
   protected:
@@ -62,9 +75,22 @@ TEST_F(RenderStateTest, TableEndsAfter42Rows) {
     EXPECT_EQ(g_DefaultRenderStates[kRows].state, 0u);
 }
 
+TEST_F(RenderStateTest, TableHoldsTheDocumentedRows) {
+    for (size_t i = 0; i < kRows; ++i) {
+        EXPECT_EQ(g_DefaultRenderStates[i].state, kExpectedRows[i].state) << "row " << i + 1;
+        EXPECT_EQ(g_DefaultRenderStates[i].value, kExpectedRows[i].value) << "row " << i + 1;
+    }
+}
+
 TEST_F(RenderStateTest, WholeTableIsSetInOrder) {
     ASSERT_EQ(OC_SetRenderStateList(g_DefaultRenderStates), S_OK);
-    for (size_t i = 0; i < kRows; ++i) EXPECT_EQ(State(i), g_DefaultRenderStates[i].value) << "row " << i + 1;
+    for (size_t i = 0; i < kRows; ++i) {
+        DWORD value = 0;
+        ASSERT_EQ(
+            g_D3DDevice->GetRenderState(static_cast<D3DRENDERSTATETYPE>(kExpectedRows[i].state), &value),
+            D3D_OK);
+        EXPECT_EQ(value, kExpectedRows[i].value) << "row " << i + 1;
+    }
 }
 
 TEST_F(RenderStateTest, FirstRefusalStopsTheList) {

@@ -10,13 +10,15 @@ namespace {
 class BlitTest : public SurfaceTest {
   protected:
     static void Put(IDirectDrawSurface4* s, int x, int y, uint32_t v) {
-        uint8_t* p = s->pixels.data() + y * s->Pitch() + x * s->BytesPerPixel();
+        platform::testing::SurfacePixels view = platform::testing::PixelsOf(s);
+        uint8_t* p = view.data + y * view.pitch + x * view.bytesPerPixel;
         p[0] = static_cast<uint8_t>(v);
-        if (s->BytesPerPixel() == 2) p[1] = static_cast<uint8_t>(v >> 8);
+        if (view.bytesPerPixel == 2) p[1] = static_cast<uint8_t>(v >> 8);
     }
     static void FillAll(IDirectDrawSurface4* s, uint32_t v) {
-        for (int y = 0; y < s->Height(); ++y)
-            for (int x = 0; x < s->Width(); ++x) Put(s, x, y, v);
+        platform::testing::SurfacePixels view = platform::testing::PixelsOf(s);
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) Put(s, x, y, v);
     }
     static void Key(IDirectDrawSurface4* s, DWORD low, DWORD high) {
         DDCOLORKEY key{low, high};
@@ -29,7 +31,8 @@ void Pattern(IDirectDrawSurface4* s) {
     const uint32_t values[2][3] = {{0xF800, 0, 0x07E0}, {0, 0x001F, 0}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
-            uint8_t* p = s->pixels.data() + y * s->Pitch() + x * 2;
+            platform::testing::SurfacePixels view = platform::testing::PixelsOf(s);
+            uint8_t* p = view.data + y * view.pitch + x * 2;
             p[0] = static_cast<uint8_t>(values[y][x]);
             p[1] = static_cast<uint8_t>(values[y][x] >> 8);
         }
@@ -77,7 +80,7 @@ TEST_F(BlitTest, RectanglesThatDoNotFitFailWholeAndDrawNothing) {
     IDirectDrawSurface4* dest = Make(8, 6);
     Pattern(source);
     FillAll(dest, 0x1234);
-    const std::vector<uint8_t> before = dest->pixels;
+    const std::vector<uint8_t> before = Bytes(dest);
 
     RECT tooWide{0, 0, 4, 2};
     RECT inverted{2, 0, 1, 2};
@@ -90,7 +93,7 @@ TEST_F(BlitTest, RectanglesThatDoNotFitFailWholeAndDrawNothing) {
     EXPECT_EQ(dest->Blt(&destOutside, source, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
     RECT negative{-1, 0, 2, 2};
     EXPECT_EQ(dest->Blt(&negative, source, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
-    EXPECT_EQ(dest->pixels, before);
+    EXPECT_EQ(Bytes(dest), before);
 
     // Exactly at the edge still fits.
     EXPECT_EQ(dest->BltFast(5, 4, source, nullptr, DDBLTFAST_WAIT), DD_OK);
@@ -101,10 +104,10 @@ TEST_F(BlitTest, EmptySourceRectangleDrawsNothing) {
     IDirectDrawSurface4* source = Make(3, 2);
     IDirectDrawSurface4* dest = Make(4, 4);
     FillAll(dest, 0x1111);
-    const std::vector<uint8_t> before = dest->pixels;
+    const std::vector<uint8_t> before = Bytes(dest);
     RECT empty{3, 0, 3, 2};
     EXPECT_EQ(dest->BltFast(1, 1, source, &empty, DDBLTFAST_WAIT), DD_OK);
-    EXPECT_EQ(dest->pixels, before);
+    EXPECT_EQ(Bytes(dest), before);
 }
 
 TEST_F(BlitTest, MismatchedFormatsLostAndLockedSurfacesAreRefused) {
@@ -113,9 +116,9 @@ TEST_F(BlitTest, MismatchedFormatsLostAndLockedSurfacesAreRefused) {
     IDirectDrawSurface4* dest = Make(4, 4);
     EXPECT_EQ(dest->BltFast(0, 0, source8, nullptr, DDBLTFAST_WAIT), DDERR_INVALIDPIXELFORMAT);
     EXPECT_EQ(dest->BltFast(0, 0, source16, nullptr, DDBLTFAST_SRCCOLORKEY), DDERR_NOCOLORKEY);
-    source16->lost = true;
+    platform::testing::SetLost(source16, true);
     EXPECT_EQ(dest->BltFast(0, 0, source16, nullptr, DDBLTFAST_WAIT), DDERR_SURFACELOST);
-    source16->lost = false;
+    platform::testing::SetLost(source16, false);
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     ASSERT_EQ(dest->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);

@@ -194,7 +194,8 @@ TEST_F(GdiTest, BitBltClipsToBothBitmapAndSurface) {
     EXPECT_EQ(Get(small, 1, 0), 0x07E0u);
     // A larger one keeps what it held outside the bitmap.
     IDirectDrawSurface4* large = Make(4, 3);
-    std::fill(large->pixels.begin(), large->pixels.end(), 0x55);
+    platform::testing::SurfacePixels memory = platform::testing::PixelsOf(large);
+    std::fill(memory.data, memory.data + memory.size, 0x55);
     Copy(bitmap, large, 4, 3);
     EXPECT_EQ(Get(large, 2, 1), 0u);
     EXPECT_EQ(Get(large, 3, 0), 0x5555u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -174,6 +175,38 @@ TEST_F(RegistryTest, DeletingAKeyDeletesItsSubkeysOnly) {
 TEST_F(RegistryTest, HivesAreSeparate) {
     RegCloseKey(Create("Software\\Shared"));
     EXPECT_EQ(Open("Software\\Shared", HKEY_CURRENT_USER), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+
+namespace {
+
+// A hive edited on another system may end its lines with CR LF.
+TEST_F(RegistryTest, HiveWithCrlfLineEndsIsRead) {
+    {
+        std::FILE* hive = std::fopen((dir_ + "/HKEY_LOCAL_MACHINE.reg").c_str(), "wb");
+        ASSERT_NE(hive, nullptr);
+        std::fputs(
+            "[Software\\Brindle System\\Tidewake Demo]\r\n\"InstallPath\"=sz:/opt/tidewake\r\n"
+            "\"Count\"=dword:0000002a\r\n",
+            hive);
+        std::fclose(hive);
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Brindle System\\Tidewake Demo", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    char text[64] = {};
+    DWORD size = sizeof text;
+    DWORD type = 0;
+    ASSERT_EQ(RegQueryValueExA(key, "InstallPath", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(text, "/opt/tidewake");
+    DWORD count = 0;
+    size = sizeof count;
+    ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, &type, reinterpret_cast<BYTE*>(&count), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(count, 42u);
+    RegCloseKey(key);
 }
 
 }  // namespace

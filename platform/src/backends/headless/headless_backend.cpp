@@ -51,6 +51,7 @@ class HeadlessBackend final : public Backend {
 
     void Present(const FrameView& frame) override {
         ++frames_;
+        presentedSinceIdle_ = true;
         std::vector<std::string> captures;
         {
             std::lock_guard guard(lock_);
@@ -106,6 +107,11 @@ class HeadlessBackend final : public Backend {
             std::fflush(stderr);
             ::_exit(3);
         }
+    }
+
+    void Idle() override {
+        if (!presentedSinceIdle_) Advance(1);
+        presentedSinceIdle_ = false;
     }
 
     uint32_t NowMs() override { return g_virtualNow.load(); }
@@ -180,7 +186,7 @@ class HeadlessBackend final : public Backend {
                 events::MouseButton(event.code, event.down);
                 break;
             case ScriptEvent::Kind::Text:
-                for (unsigned char c : event.text) events::Text(c);
+                events::Text(event.text.c_str());
                 break;
             case ScriptEvent::Kind::Activate:
                 events::Activate(event.down);
@@ -219,6 +225,7 @@ class HeadlessBackend final : public Backend {
     uint64_t frames_ = 0;
     int framePhase_ = 0;
     int idleWaits_ = 0;
+    bool presentedSinceIdle_ = true;
 };
 
 }  // namespace

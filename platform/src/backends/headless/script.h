@@ -7,7 +7,7 @@
 //   tap <NAME>                 down now, up 50 ms later
 //   mouse move <dx> <dy>       relative motion
 //   mouse down|up <button>     0 left, 1 right
-//   text <characters>          typed text (WM_CHAR), the rest of the line
+//   text <characters>          typed UTF-8 text, the rest of the line (see core/text_input.h)
 //   activate | deactivate      the window gains or loses the focus
 //   close                      the window's close button (WM_SYSCOMMAND SC_CLOSE)
 //   post <msg> <wParam> <lParam>  a message to the main window (numbers)

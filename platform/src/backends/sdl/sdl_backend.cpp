@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "backends/frame_convert.h"
 #include "backends/key_names.h"
 #include "backends/sdl/sdl_message_box.h"
+#include "backends/sdl/window_choice.h"
 #include "core/backend.h"
 #include "core/events.h"
 
@@ -101,19 +103,29 @@ class SdlBackend final : public Backend {
     void EnsureWindow() {
         if (window_) return;
         if (!videoReady_) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            const char* chosen = std::getenv("SDL_VIDEODRIVER");
+            bool ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            std::string why = ready ? "no display was found" : SDL_GetError();
+            if (ready && !VideoDriverShowsAWindow(SDL_GetCurrentVideoDriver(), chosen && *chosen)) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                ready = false;
+            }
+            if (!ready) {
                 std::fprintf(stderr,
                              "Tidewake: cannot open a window (%s). Run it on a desktop, or set "
                              "TIDEWAKE_BACKEND=headless to run without a display.\n",
-                             SDL_GetError());
+                             why.c_str());
                 std::exit(1);
             }
             videoReady_ = true;
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ =
-            SDL_CreateWindow("Tidewake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, flags);
+        SDL_Rect usable{0, 0, 640, 480};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        WindowSize size = ChooseWindowSize(usable.w, usable.h);
+        window_ = SDL_CreateWindow("Tidewake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                   size.height, flags);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_) {
@@ -152,18 +164,9 @@ class SdlBackend final : public Backend {
                 }
                 break;
             }
-            case SDL_TEXTINPUT: {
-                // UTF-8 to code points.
-                const unsigned char* p = reinterpret_cast<const unsigned char*>(event.text.text);
-                while (*p) {
-                    uint32_t cp = *p++;
-                    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-                    if (extra) cp &= 0x3Fu >> extra;
-                    while (extra-- > 0 && (*p & 0xC0) == 0x80) cp = (cp << 6) | (*p++ & 0x3F);
-                    events::Text(cp);
-                }
+            case SDL_TEXTINPUT:
+                events::Text(event.text.text);
                 break;
-            }
             case SDL_MOUSEMOTION:
                 events::MouseMotion(event.motion.xrel, event.motion.yrel);
                 break;
