@@ -59,6 +59,9 @@ inline constexpr FailureStep kFailureSteps[] = {
     {"dinput.device",        false, "CreateDevice fails"},
     {"dinput.acquire",       false, "Acquire fails (another program has the device)"},
     {"dinput.lost",          false, "GetDeviceState reports the input lost and unacquires"},
+    {"timer.create",         false, "timeSetEvent cannot start a timer"},
+    {"file.write",           true,  "a file opened for writing fails every write after its first N bytes"},
+    {"file.rename",          false, "replacing a file by another (ReplaceFile) fails"},
 };
 // clang-format on
 
