@@ -239,33 +239,14 @@ Rgb GameRun::Pixel(const std::string& capture, int x, int y) const {
     return ReadCapture(capture).At(x, y);
 }
 
+// The same reader as every capture: 16-bit frames as RGB, 8-bit frames
+// through their palette.
 Image GameRun::Frame(const std::string& capture) const {
+    Capture read = ReadCapture(capture);
     Image image;
-    std::FILE* file = std::fopen((root / capture).c_str(), "rb");
-    if (!file) return image;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    Image read;
-    volatile bool ok = false;
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_read_info(png, info);
-        read.width = static_cast<int>(png_get_image_width(png, info));
-        read.height = static_cast<int>(png_get_image_height(png, info));
-        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB) {
-            std::vector<png_byte> row(static_cast<size_t>(read.width) * 3);
-            read.pixels.reserve(static_cast<size_t>(read.width) * read.height);
-            for (int r = 0; r < read.height; ++r) {
-                png_read_row(png, row.data(), nullptr);
-                for (int x = 0; x < read.width; ++x)
-                    read.pixels.push_back(Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]});
-            }
-            ok = true;
-        }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    if (ok) image = std::move(read);
+    image.width = read.width;
+    image.height = read.height;
+    image.pixels = std::move(read.pixels);
     return image;
 }
 
