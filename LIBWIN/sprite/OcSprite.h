@@ -37,6 +37,9 @@ class OcSprite {
     void DrawClipped(int x, int y, int w, int h);
     void DrawSnapshot();
     HRESULT BlitToSurface(RECT* destRect, RECT* sourceRect, IDirectDrawSurface4* target);
+    // Copies the destination's (the back buffer's) 640 x 480 pixels into the
+    // target surface of the same depth: 1, or 0 when either cannot hold them.
+    int CaptureScreen(IDirectDrawSurface4* target);
     void Fill(DWORD colour);
 
     int SnapshotScreen8(int rectWidth, int rectHeight);

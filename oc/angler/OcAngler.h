@@ -60,10 +60,38 @@ enum AnglerState : int32_t {
 // Reel flag bits the fight keeps.
 inline constexpr uint32_t kReelCrank = 0x01;
 inline constexpr uint32_t kReelPumpBack = 0x02;
+inline constexpr uint32_t kReelHeld = 0x04;
+inline constexpr uint32_t kReelIdle = 0x08;
+inline constexpr uint32_t kReelCranked = 0x20;
 inline constexpr uint32_t kReelLoopedCrank = 0x40;
 
 inline constexpr bool kAnimLoop = true;
 inline constexpr bool kAnimHold = false;
+
+// The fight's state that lives for the program's run: the crank speed with
+// the last mouse position, the reel flags of the previous fight step, the
+// line's accumulated over-strain and the drag clicks' interval.
+extern float g_CrankSpeed;
+extern int32_t g_CrankLastX;
+extern int32_t g_CrankLastY;
+extern uint8_t g_CrankFirstCall;
+extern uint32_t g_LastReelFlags;
+extern float g_OverPower;
+extern int32_t g_ReelClickInterval;
+
+// The landed fish: weight in pounds, length in feet and the date of landing.
+extern float g_CatchWeightLb;
+extern float g_CatchLengthFt;
+extern char g_CatchDate[256];
+extern uint8_t g_CatchBoardFull;
+
+// A fish's weight in whole pounds with one draw of up to a kilogram either way,
+// as messages and the catch question show it.
+int32_t OC_FishPounds(const OcFish& fish);
+
+// The tag-and-release animation (7 to 10) for the finder's last fish offset:
+// dx to the boat's right, dy astern, in metres / 3.
+int32_t OC_TagReleaseAnimation(float dx, float dy);
 
 // The engine sound's frequency in Hz at a boat speed (metres per step).
 int EngineFrequency(float speed);
@@ -117,6 +145,12 @@ class OcAngler : public ObjectGroup {
     bool LoseLine();
     bool LoseFish();
     bool Land();
+    float UpdateCrankSpeed();
+    void TurnTowardFish(const Vec3& direction, float rate);
+    bool HoistFish();
+    bool CaptainHoldsFish();
+    bool TagAndRelease();
+    bool ReleaseFish();
 
     // Whether the boat model carried every part the angler needs.
     bool HasAllParts() const;
@@ -187,6 +221,11 @@ class OcAngler : public ObjectGroup {
     void EnterState(int32_t s);
     void RunState(int32_t s);
     void StopFightMusic();
+    void StepReelAnimation(uint32_t flags);
+    bool RunLossSequence(int32_t& step, float message, int32_t evenVoice, int32_t oddVoice);
+    void StartReleaseView();
+    bool FinishRelease(int32_t& step);
+    void RegisterKeptFish(const OcFish& fish);
 
     // Set by AfterLoad when a part the angler needs is missing.
     bool partsMissing = false;

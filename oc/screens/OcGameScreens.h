@@ -207,9 +207,6 @@ class OcGameScreens {
     int32_t albumChanged = 0;
     // The way back to the menu or out was posted; the screens take no more input.
     int32_t leaving = 0;
-    // The boards as the last result board offered them to the merges.
-    OcBoardRecord offeredDayBoard[kBoardRows] = {};
-    OcBoardRecord offeredStandings[kBoardRows] = {};
 
     // Folder + name into out (1024 bytes).
     void PicturePath(const char* name, char* out) const;

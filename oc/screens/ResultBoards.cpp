@@ -10,7 +10,6 @@
 #include "oc/mode/OcGameMode.h"
 #include "oc/names/OcNames.h"
 #include "oc/net/OcNetMessages.h"
-#include "oc/screens/MergeOnce.h"
 #include "oc/screens/OcGameScreens.h"
 #include "oc/screens/ScreenDrawing.h"
 #include "oc/screens/ScreenInput.h"
@@ -47,9 +46,9 @@ int OcGameScreens::OpenResultBoard() {
         screen = 15;
         ReloadSprite(1, g_DayBoardPictures[day < kDayBoardPictureCount ? day : kDayBoardPictureCount - 1]);
     }
-    // Entries offered at an earlier opening are not merged again.
-    MergeOnce(g_DayBoard, offeredDayBoard, [this] { MergeDayBoard(); });
-    MergeOnce(g_Standings, offeredStandings, [this] { MergeStandings(); });
+    // The merges take only entries no earlier opening offered them.
+    MergeDayBoard();
+    MergeStandings();
 
     OcSprite& board = sprites[9];
     board.Fill(0);

@@ -82,10 +82,37 @@ std::tm Now() {
 }  // namespace
 
 // The system default locale here is English (United States).
-int GetDateFormatA(LCID, DWORD flags, const SYSTEMTIME*, LPCSTR, LPSTR out, int outSize) {
+// A date picture's M, MM, d, dd, yy and yyyy; every other character is copied.
+static void FormatDatePicture(const std::tm& date, const char* picture, char* text, size_t size) {
+    std::string result;
+    for (const char* p = picture; *p && result.size() < size - 1;) {
+        size_t run = 1;
+        while (p[run] == *p) ++run;
+        char field[16] = {};
+        if (*p == 'M') {
+            std::snprintf(field, sizeof field, run >= 2 ? "%02d" : "%d", date.tm_mon + 1);
+        } else if (*p == 'd') {
+            std::snprintf(field, sizeof field, run >= 2 ? "%02d" : "%d", date.tm_mday);
+        } else if (*p == 'y') {
+            std::snprintf(field, sizeof field, run >= 4 ? "%04d" : "%02d",
+                          run >= 4 ? date.tm_year + 1900 : (date.tm_year + 1900) % 100);
+        } else {
+            result.append(p, run);
+            p += run;
+            continue;
+        }
+        result += field;
+        p += run;
+    }
+    std::snprintf(text, size, "%s", result.c_str());
+}
+
+int GetDateFormatA(LCID, DWORD flags, const SYSTEMTIME*, LPCSTR format, LPSTR out, int outSize) {
     std::tm local = Now();
     char text[128];
-    if (flags & DATE_LONGDATE)
+    if (format != nullptr)
+        FormatDatePicture(local, format, text, sizeof text);
+    else if (flags & DATE_LONGDATE)
         std::strftime(text, sizeof text, "%A, %B %-d, %Y", &local);
     else
         std::strftime(text, sizeof text, "%-m/%-d/%Y", &local);

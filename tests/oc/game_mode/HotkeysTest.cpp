@@ -116,7 +116,7 @@ TEST_F(Hotkeys, TheFilterToggleIsForTheAcceleratorOnly) {
 }
 
 TEST_F(Hotkeys, AnotherPendingRequestKeepsThePlayMenuShut) {
-    screens->Request(kRequestMessage, 0, 0, 2.0f);
+    screens->Request(kRequestCatch, 1, 100, 5.0f);
     for (uint8_t key : {DIK_F1, DIK_ESCAPE}) {
         Release(key);
         OC_HandleHotkeys();

@@ -10,7 +10,6 @@
 #include "oc/frontend/OcFrontEnd.h"
 #include "oc/lobby/OcLobby.h"
 #include "oc/lobby/OcPlayerTable.h"
-#include "oc/screens/MergeOnce.h"
 #include "oc/screens/ScreenDrawing.h"
 #include "oc/screens/ScreenTables.h"
 #include "platform/dinput.h"
@@ -426,33 +425,5 @@ TEST(TravelHours, DigitsPlaceTheHours) {
 }  // namespace
 
 namespace {
-
-void Entry(OcBoardRecord& row, int k, const char* angler, const char* weight) {
-    std::strcpy(row.angler[k], angler);
-    std::strcpy(row.club[k], "WBFA");
-    std::strcpy(row.weight[k], weight);
-    std::strcpy(row.date[k], "12-19-26");
-}
-
-TEST(MergeOnce, AnEntryIsOfferedToTheMergesOnlyOnce) {
-    OcBoard board = {}, offered = {};
-    std::strcpy(board[0].species, "Blue Marlin");
-    Entry(board[0], 0, "Kai", "1234");
-    Entry(board[0], 1, "Ana", "900");
-    std::vector<std::string> seen;
-    auto merge = [&] {
-        for (int k = 0; k < 3; ++k) seen.emplace_back(board[0].weight[k]);
-    };
-    MergeOnce(board, offered, merge);
-    EXPECT_EQ(seen, (std::vector<std::string>{"1234", "900", ""}));
-    // Opened again with one new catch: only that one is offered, and the board is shown whole.
-    Entry(board[0], 2, "Ana", "900");
-    std::memcpy(board[0].angler[1], "Ben\0\0\0\0\0", 9);
-    seen.clear();
-    MergeOnce(board, offered, merge);
-    EXPECT_EQ(seen, (std::vector<std::string>{"", "900", ""}));
-    EXPECT_STREQ(board[0].weight[0], "1234");
-    EXPECT_STREQ(board[0].angler[1], "Ben");
-}
 
 }  // namespace
