@@ -76,5 +76,6 @@ TEST(GameSound, WithoutASoundDeviceTheGameRunsSilent) {
     game.Script("100 post 0x401 0 0\n3000 quit 0\n");
     const auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
-    EXPECT_NE(result.log.find("Sound Initialize failed!\nSound disabled.\n"), std::string::npos) << result.log;
+    EXPECT_NE(result.log.find("Sound Initialize failed!\nSound disabled.\n"), std::string::npos)
+        << result.log;
 }
