@@ -32,12 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OnLobbyMessage(message, length, from, 0x2002);
     if (g_PlayerCount < 1) __builtin_trap();
     for (const OcPlayerEntry& entry : g_PlayerTable) {
-        if (!std::memchr(entry.angler, 0, sizeof entry.angler) || !std::memchr(entry.club, 0, sizeof entry.club))
+        if (!std::memchr(entry.angler, 0, sizeof entry.angler) ||
+            !std::memchr(entry.club, 0, sizeof entry.club))
             __builtin_trap();
         if (entry.used && (entry.boat < 0 || entry.boat >= kLobbyBoatCount)) __builtin_trap();
     }
     for (int line = 0; line < kChatLineCount; ++line)
-        if (std::strlen(ChatLine(line)) >= static_cast<size_t>(g_InGameChat ? kGameChatWidth : kMenuChatWidth))
+        if (std::strlen(ChatLine(line)) >=
+            static_cast<size_t>(g_InGameChat ? kGameChatWidth : kMenuChatWidth))
             __builtin_trap();
     return 0;
 }

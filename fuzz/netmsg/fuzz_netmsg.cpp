@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OcPeerCatch entry;
         if (ReadPeerCatch(data + at, static_cast<DWORD>(length), from, &entry)) {
             if (entry.species < 0 || entry.species >= kCatchSpeciesCount || entry.pounds < 0 ||
-                !std::memchr(entry.angler, 0, sizeof entry.angler) || !std::memchr(entry.date, 0, sizeof entry.date))
+                !std::memchr(entry.angler, 0, sizeof entry.angler) ||
+                !std::memchr(entry.date, 0, sizeof entry.date))
                 __builtin_trap();
         }
         at += length;

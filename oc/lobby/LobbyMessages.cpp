@@ -55,13 +55,14 @@ bool CleanPlayerTable(const uint8_t* bytes, OcPlayerEntry (&table)[kPlayerSlots]
     return ownRow;
 }
 
-void TakePlayerTable(const uint8_t* bytes) {
+bool TakePlayerTable(const uint8_t* bytes) {
     OcPlayerEntry table[kPlayerSlots];
-    if (!CleanPlayerTable(bytes, table)) return;
+    if (!CleanPlayerTable(bytes, table)) return false;
     std::memcpy(g_PlayerTable, table, sizeof table);
     g_PlayerTableReceived = 1;
     g_OwnPlayerIndex = FindPlayerSlot(g_LocalPlayerId);
     g_OwnPlayerEntry = &g_PlayerTable[g_OwnPlayerIndex];
+    return true;
 }
 
 // A name of a system message: it must lie after the record, inside the
@@ -154,35 +155,34 @@ int OnLobbyMessage(const void* data, DWORD size, DPID from, DPID to) {
     }
     if (size < (type == MSG_PLAYER_TABLE ? kPlayerTableMessageSize : kShortLobbyMessageSize)) return 0;
     switch (type) {
-    case MSG_PLAYER_TABLE:
-        if (!IsFromHost(from)) return 0;
-        TakePlayerTable(bytes + 4);
-        return 1;
-    case MSG_READY:
-    case MSG_BOAT: {
-        int slot = FindPlayerSlot(from);
-        if (slot < 0) return 0;
-        if (type == MSG_READY) {
-            g_PlayerTable[slot].ready = bytes[4] ? 1 : 0;
+        case MSG_PLAYER_TABLE:
+            if (!IsFromHost(from)) return 0;
+            return TakePlayerTable(bytes + 4) ? 1 : 0;
+        case MSG_READY:
+        case MSG_BOAT: {
+            int slot = FindPlayerSlot(from);
+            if (slot < 0) return 0;
+            if (type == MSG_READY) {
+                g_PlayerTable[slot].ready = bytes[4] ? 1 : 0;
+                return 1;
+            }
+            int32_t boat = static_cast<int8_t>(bytes[4]);
+            if (!BoatInRange(boat)) return 0;
+            g_PlayerTable[slot].boat = boat;
             return 1;
         }
-        int32_t boat = static_cast<int8_t>(bytes[4]);
-        if (!BoatInRange(boat)) return 0;
-        g_PlayerTable[slot].boat = boat;
-        return 1;
-    }
-    case MSG_EJECT:
-        if (!g_InLobbyScreen || !IsFromHost(from)) return 0;
-        OnEjected();
-        return 1;
-    case MSG_START:
-        if (!g_InLobbyScreen || !IsFromHost(from)) return 0;
-        g_InLobbyScreen = 0;  // once: the lobby is over
-        OC_NetEnable();
-        StartGame();
-        return 1;
-    default:
-        return 0;
+        case MSG_EJECT:
+            if (!g_InLobbyScreen || !IsFromHost(from)) return 0;
+            OnEjected();
+            return 1;
+        case MSG_START:
+            if (!g_InLobbyScreen || !IsFromHost(from)) return 0;
+            g_InLobbyScreen = 0;  // once: the lobby is over
+            OC_NetEnable();
+            StartGame();
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -190,22 +190,22 @@ int OnLobbySystemMessage(const void* data, DWORD size, DPID, DPID) {
     if (!data || size < 4) return 0;
     auto* bytes = static_cast<const uint8_t*>(data);
     switch (ReadU32(bytes)) {
-    case DPSYS_CREATEPLAYERORGROUP:
-        if (size < sizeof(DPMSG_CREATEPLAYERORGROUP)) return 0;
-        PlayerJoined(bytes, size);
-        return 1;
-    case DPSYS_DESTROYPLAYERORGROUP:
-        if (size < sizeof(DPMSG_DESTROYPLAYERORGROUP)) return 0;
-        PlayerLeft(bytes, size);
-        return 1;
-    case DPSYS_HOST:
-        g_BecameHost = 1;
-        g_IsHost = 1;
-        g_HostPlayerId = g_LocalPlayerId;
-        if (g_InGameChat) AppendChatLine("You have become the host\r\n");
-        return 1;
-    default:
-        return 0;
+        case DPSYS_CREATEPLAYERORGROUP:
+            if (size < sizeof(DPMSG_CREATEPLAYERORGROUP)) return 0;
+            PlayerJoined(bytes, size);
+            return 1;
+        case DPSYS_DESTROYPLAYERORGROUP:
+            if (size < sizeof(DPMSG_DESTROYPLAYERORGROUP)) return 0;
+            PlayerLeft(bytes, size);
+            return 1;
+        case DPSYS_HOST:
+            g_BecameHost = 1;
+            g_IsHost = 1;
+            g_HostPlayerId = g_LocalPlayerId;
+            if (g_InGameChat) AppendChatLine("You have become the host\r\n");
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -79,7 +79,8 @@ void AppendChatLine(const char* text) {
 int TakeSessionUserData() {
     DWORD location = 0, time = 0;
     if (FAILED(GetSessionUserData(&location, &time, nullptr, nullptr))) return 0;
-    if (location >= static_cast<DWORD>(kSessionLocationCount) || time >= static_cast<DWORD>(kSessionTimeCount))
+    if (location >= static_cast<DWORD>(kSessionLocationCount) ||
+        time >= static_cast<DWORD>(kSessionTimeCount))
         return 0;
     g_SessionLocation = location;
     g_SessionTime = time;

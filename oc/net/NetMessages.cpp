@@ -75,7 +75,8 @@ bool ReadPeerCatch(const void* data, DWORD size, DPID from, OcPeerCatch* out) {
     OcCatchRecord record;
     std::memcpy(&record, static_cast<const uint8_t*>(data) + 4, sizeof record);
     if (record.species >= kCatchSpeciesCount) return false;
-    if (!std::isfinite(record.weight) || record.weight < 0.0f || record.weight > kMaxCatchPounds) return false;
+    if (!std::isfinite(record.weight) || record.weight < 0.0f || record.weight > kMaxCatchPounds)
+        return false;
     *out = {};
     out->species = record.species;
     out->pounds = static_cast<int32_t>(record.weight);
@@ -103,33 +104,33 @@ int OC_NetReceive(const void* data, DWORD size, DPID from, DPID) {
     uint32_t type = ReadU32(bytes);
     if (type < MSG_GAME_CATCH || type > MSG_GAME_NEXT_READY || size < MessageSize(type)) return 0;
     switch (type) {
-    case MSG_GAME_CATCH: {
-        OcPeerCatch entry;
-        if (!NetGameScreensExist() || !ReadPeerCatch(data, size, from, &entry)) return 0;
-        NetRegisterCatch(entry);
-        return 1;
-    }
-    case MSG_GAME_LOADED:
-        return CountLoaded(from) ? 1 : 0;
-    case MSG_GAME_BOAT_POSITION: {
-        int index = FindRemoteAngler(from);
-        if (index < 0) return 0;
-        std::memcpy(&g_OtherBoats[index][0], bytes + 4, 2);
-        std::memcpy(&g_OtherBoats[index][1], bytes + 6, 2);
-        return 1;
-    }
-    case MSG_GAME_NEXT_DAY:
-        if (!NetGameScreensExist() || !IsFromHost(from)) return 0;
-        NetCloseResultBoard();
-        return 1;
-    case MSG_GAME_NEXT_READY: {
-        int slot = FindPlayerSlot(from);
-        if (slot < 0) return 0;
-        g_NextReady[slot] = ReadU32(bytes + 4) ? 1 : 0;
-        return 1;
-    }
-    default:
-        return 0;
+        case MSG_GAME_CATCH: {
+            OcPeerCatch entry;
+            if (!NetGameScreensExist() || !ReadPeerCatch(data, size, from, &entry)) return 0;
+            NetRegisterCatch(entry);
+            return 1;
+        }
+        case MSG_GAME_LOADED:
+            return CountLoaded(from) ? 1 : 0;
+        case MSG_GAME_BOAT_POSITION: {
+            int index = FindRemoteAngler(from);
+            if (index < 0) return 0;
+            std::memcpy(&g_OtherBoats[index][0], bytes + 4, 2);
+            std::memcpy(&g_OtherBoats[index][1], bytes + 6, 2);
+            return 1;
+        }
+        case MSG_GAME_NEXT_DAY:
+            if (!NetGameScreensExist() || !IsFromHost(from)) return 0;
+            NetCloseResultBoard();
+            return 1;
+        case MSG_GAME_NEXT_READY: {
+            int slot = FindPlayerSlot(from);
+            if (slot < 0) return 0;
+            g_NextReady[slot] = ReadU32(bytes + 4) ? 1 : 0;
+            return 1;
+        }
+        default:
+            return 0;
     }
 }
 

@@ -545,7 +545,8 @@ std::vector<PlayerView> Engine::Players() {
     std::lock_guard guard(lock_);
     std::vector<PlayerView> list;
     for (const Player& p : players_) {
-        bool host = role_ == Role::Host ? p.local : (role_ == Role::Client && !p.local && p.conn == hostConn_);
+        bool host =
+            role_ == Role::Host ? p.local : (role_ == Role::Client && !p.local && p.conn == hostConn_);
         list.push_back({p.info.id, p.info.shortName, p.info.longName, host});
     }
     return list;

@@ -62,9 +62,9 @@ class ClientLobby : public ::testing::Test {
 TEST(LobbyLayout, PlayerEntryMatchesTheWire) {
     OcPlayerEntry e = Entry(0x04030201, "Angler", "Clubname", -2);
     e.ready = 1;
-    const uint8_t expected[36] = {1,   0,   0,   0,   1,   2,   3,   4,   'A', 'n', 'g', 'l',
-                                  'e', 'r', 0,   0,   0,   0,   'C', 'l', 'u', 'b', 'n', 'a',
-                                  'm', 'e', 0,   0,   1,   0,   0,   0,   0xFE, 0xFF, 0xFF, 0xFF};
+    const uint8_t expected[36] = {1,   0,   0, 0, 1, 2, 3,   4,   'A',  'n',  'g',  'l',
+                                  'e', 'r', 0, 0, 0, 0, 'C', 'l', 'u',  'b',  'n',  'a',
+                                  'm', 'e', 0, 0, 1, 0, 0,   0,   0xFE, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(std::memcmp(&e, expected, 36), 0);
     EXPECT_EQ(sizeof g_PlayerTable, 288u);
 }
@@ -100,7 +100,8 @@ TEST_F(ClientLobby, ForgedOrBrokenTablesChangeNothing) {
         {"without our own row", TableMessage(withoutMe), kHost},
         {"with a boat out of range", TableMessage(badBoat), kHost},
         {"with one player twice", TableMessage(twice), kHost},
-        {"one byte short", [&] {
+        {"one byte short",
+         [&] {
              auto b = TableMessage(forged);
              b.pop_back();
              return b;
