@@ -120,8 +120,10 @@ std::vector<std::string> BuildFiles() {
          "boat7.avi", "boat8.avi", "aprint.bmp", "Tidewake.svg"});
     Add(files, "\\models\\Sound", {"Click.wav"});
     Add(files, "\\models\\Sound\\BGM", {"B10.WAV", "B16.WAV"});
+    // With the click the menus and in-game screens load from the effect bank.
     Add(files, "\\models\\Sound\\Effect",
-        {"S06.WAV", "S07.WAV", "S08-1.WAV", "S08-2.WAV", "S13.WAV", "S14.WAV", "S18.WAV", "S21.WAV"});
+        {"S06.WAV", "S07.WAV", "S08-1.WAV", "S08-2.WAV", "S13.WAV", "S14.WAV", "S18.WAV", "S21.WAV",
+         "click.wav"});
     Add(files, "\\models\\Sound\\Voice", kVoiceFiles);
     for (const FolderFiles& boat : kBoats) {
         Add(files, Object(boat.folder, "8"), boat.names);

@@ -91,6 +91,9 @@ D3DFramework::~D3DFramework() {
 HRESULT D3DFramework::Initialize(HWND targetWindow, GUID* driver, GUID* device, DDSURFACEDESC2* displayMode,
                                  DWORD flags) {
     if (!targetWindow || ((flags & D3DFW_FULLSCREEN) && !displayMode)) return E_INVALIDARG;
+    // Objects of an earlier initialisation are released first, for the window
+    // and mode they were made with.
+    DestroyObjects();
     window = targetWindow;
     fullScreen = flags & D3DFW_FULLSCREEN;
     HRESULT result = CreateObjects(driver, device, displayMode, flags);

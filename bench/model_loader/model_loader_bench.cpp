@@ -4,7 +4,7 @@
 //
 // The files are the whole demo model set (every model the game loads, from the
 // data generator), and, generated with the tests' model writer, a small box,
-// two textured grids and an animated model.
+// two textured grids, an animated model and a model of 32,000 animated objects.
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -53,6 +53,21 @@ Chunk AnimatedModel() {
     return Model(std::move(objects), {Keyframes(0, 100, std::move(nodes))});
 }
 
+// Many small objects, each animated by a node of its own that names it: the
+// shape of a scene exported as one file.
+Chunk ManyObjectsModel(int count) {
+    std::vector<Chunk> objects;
+    std::vector<Chunk> nodes;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "obj" + std::to_string(i);
+        const float x = static_cast<float>(i % 200);
+        const float z = static_cast<float>(i / 200);
+        objects.push_back(MeshObject(name, {{x, 0, z}, {x + 1, 0, z}, {x, 1, z}}, {{0, 1, 2}}));
+        nodes.push_back(ObjectNode(i, name, 0xFFFF, {Track(0xB020, {{0, {x, 0, z}}, {50, {x, 1, z}}})}));
+    }
+    return Model(std::move(objects), {Keyframes(0, 50, std::move(nodes))});
+}
+
 const std::vector<ModelFile>& Files() {
     static const std::vector<ModelFile> files = [] {
         const std::filesystem::path dir =
@@ -70,23 +85,14 @@ const std::vector<ModelFile>& Files() {
         add("grid160", Model({MaterialEntry({"skin", 90, 90, 200, false, "skin.bmp"}),
                               GridObject("grid", 160, "SKIN")}));
         add("animated", AnimatedModel());
+        add("objects32k", ManyObjectsModel(32000));
         return out;
     }();
     return files;
 }
 
 void RemoveGroup(World& world, ObjectGroup* group) {
-    LinkedList<ObjectGroup>& list = world.groups;
-    if (group->prev)
-        group->prev->next = group->next;
-    else
-        list.first = group->next;
-    if (group->next)
-        group->next->prev = group->prev;
-    else
-        list.last = group->prev;
-    list.cursor = list.first;
-    --list.count;
+    world.groups.Remove(group);
     delete group;
 }
 
@@ -203,7 +209,7 @@ BENCHMARK(OursDemoSetWarm)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenceDemoSetWarm)->Unit(benchmark::kMillisecond);
 
 void FileArgs(benchmark::internal::Benchmark* b) {
-    for (int i = 0; i < 4; ++i) b->Arg(i);
+    for (int i = 0; i < 5; ++i) b->Arg(i);
     b->Unit(benchmark::kMicrosecond);
 }
 

@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     World world;
     auto* group = new ObjectGroup();
-    if (world.LoadModel(InputPath().c_str(), group, 3) < 1) return 0;
+    const int32_t objects = world.LoadModel(InputPath().c_str(), group, 3);
+    // A failed load leaves the group as it was: still ours, outside the world.
+    if (objects < 0) delete group;
+    if (objects < 1) return 0;
     KeyframeSet* set = group->keyframes.get();
     if (set == nullptr) return 0;
     for (uint32_t flags : {0x15u, 0x0Du}) {

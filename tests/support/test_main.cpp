@@ -1,6 +1,8 @@
 // The main of every unit-test program: each process gets its own temporary
 // folder, registry and runtime folder, so test programs and the single tests
-// ctest runs side by side never share files.
+// ctest runs side by side never share files. Tests never open a real window:
+// the headless backend is chosen here, so a test program run by hand behaves
+// as it does under ctest.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +11,7 @@
 #include <system_error>
 
 int main(int argc, char** argv) {
+    ::setenv("TIDEWAKE_BACKEND", "headless", 0);
     char pattern[] = "/tmp/tidewake-test-XXXXXX";
     const char* folder = ::mkdtemp(pattern);
     if (folder) {

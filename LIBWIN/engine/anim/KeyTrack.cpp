@@ -91,10 +91,27 @@ float SegmentParameter(const Key& k, const Key& n, float t) {
     return std::isfinite(s) ? s : u;
 }
 
+KeyTrack::~KeyTrack() {
+    keys.DeleteAll([this](Key* key) {
+        if (!InReservedRoom(key)) delete key;
+    });
+}
+
+void KeyTrack::ReserveKeys(int32_t n) {
+    if (reserved_ || n <= 0) return;
+    reserved_ = std::make_unique<Key[]>(static_cast<size_t>(n));
+    reservedCount_ = n;
+}
+
+Key* KeyTrack::NewKey() {
+    return reservedUsed_ < reservedCount_ ? &reserved_[static_cast<size_t>(reservedUsed_++)] : nullptr;
+}
+
 void KeyTrack::AppendKey(Key* key, int32_t frame) {
     key->frame = static_cast<float>(frame);
     keys.Append(key);
     ++keyCount;
+    if (key->prev != nullptr && key->frame < key->prev->frame) keysInOrder = false;
     lastKeyFrame = static_cast<float>(frame);
     lastFound = key;
 }
@@ -107,7 +124,11 @@ float KeyTrack::WrapTime(float t) const {
 }
 
 Key* KeyTrack::FindSegment(float t) {
-    Key* k = (lastFound != nullptr && t >= lastFound->frame) ? lastFound : keys.first;
+    // The search from the remembered key ends where a search from the first
+    // key would only when every earlier key lies before t; a time on the
+    // remembered key's own frame belongs to the segment that ends there.
+    const bool resume = keysInOrder && lastFound != nullptr && t > lastFound->frame;
+    Key* k = resume ? lastFound : keys.first;
     while (k->next != nullptr && t > k->next->frame) k = k->next;
     lastFound = k;
     return k;
@@ -252,20 +273,15 @@ void KeyTrack::ComputeTangents() {
 
 void KeyTrack::ComputeRotationTangents() {
     if (keys.first == nullptr || keys.first->next == nullptr) return;
+    // The outgoing difference of one key is the incoming one of the next:
+    // each segment's logarithm is taken once.
+    Vec3 carried(0.0f, 0.0f, 0.0f);
     for (Key* k = keys.first; k != nullptr; k = k->next) {
         const Key* p = k->prev;
         const Key* n = k->next;
         const Quat& q = k->absolute;
-        Vec3 gIn(0.0f, 0.0f, 0.0f);
+        Vec3 gIn = carried;
         Vec3 gOut(0.0f, 0.0f, 0.0f);
-        if (p != nullptr) {
-            if (std::fabs(k->value[3] - p->value[3]) <= kFullTurn) {
-                const Quat from = QuatDot(p->absolute, q) < 0.0f ? Negated(p->absolute) : p->absolute;
-                gIn = LogBetween(from, q);
-            } else {
-                gIn = Vec3Scale(AxisOf(*k), kPi / 2.0f);
-            }
-        }
         if (n != nullptr) {
             if (std::fabs(k->value[3] - n->value[3]) <= kFullTurn) {
                 const Quat to = QuatDot(n->absolute, q) < 0.0f ? Negated(n->absolute) : n->absolute;
@@ -274,6 +290,7 @@ void KeyTrack::ComputeRotationTangents() {
                 gOut = Vec3Scale(AxisOf(*n), kPi / 2.0f);
             }
         }
+        carried = gOut;
         if (p == nullptr) gIn = gOut;
         if (n == nullptr) gOut = gIn;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "LIBWIN/engine/math/Quat.h"
 #include "LIBWIN/engine/scene/LinkedList.h"
@@ -44,12 +45,18 @@ struct MorphState {
 class KeyTrack {
   public:
     KeyTrack() = default;
-    ~KeyTrack() { keys.DeleteAll(); }
+    ~KeyTrack();
     KeyTrack(const KeyTrack&) = delete;
     KeyTrack& operator=(const KeyTrack&) = delete;
 
     // Takes ownership of the key, gives it the frame and appends it.
     void AppendKey(Key* key, int32_t frame);
+    // Room for n keys made by NewKey: a track read from a file gets its keys
+    // in one allocation instead of one each.
+    void ReserveKeys(int32_t n);
+    // A fresh key from the reserved room (null when it is used up), owned by
+    // the track; append it with AppendKey.
+    Key* NewKey();
 
     // Each returns 0, or -1 when the track has no key or t < 0.
     int32_t EvalVector(float t, float out[3]);
@@ -65,9 +72,18 @@ class KeyTrack {
     int32_t keyCount = 0;
     float lastKeyFrame = 0.0f;
     LinkedList<Key> keys;
-    Key* lastFound = nullptr;  // where the next search starts
+    Key* lastFound = nullptr;  // where the next search may start
+    bool keysInOrder = true;   // frames never decrease along the list
 
   private:
+    bool InReservedRoom(const Key* key) const {
+        return reserved_ && key >= reserved_.get() && key < reserved_.get() + reservedCount_;
+    }
+
+    std::unique_ptr<Key[]> reserved_;
+    int32_t reservedCount_ = 0;
+    int32_t reservedUsed_ = 0;
+
     // Repeating and looping tracks wrap the time at the last key's frame.
     float WrapTime(float t) const;
     // The key whose segment holds t, remembered for the next search.

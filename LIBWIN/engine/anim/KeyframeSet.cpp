@@ -10,6 +10,8 @@ uint32_t AnimationFlags = 0;
 namespace {
 
 constexpr float kMinMorphFraction = 1e-5f;
+// Below this many nodes a walk of the list is quicker than keeping an index.
+constexpr int32_t kIndexFromNodes = 32;
 
 bool Animated(const KeyNode* node) {
     return node->kind == kObjectNode && node->mesh != nullptr;
@@ -54,15 +56,34 @@ KeyNode* KeyframeSet::AddNode(int32_t kind, int32_t id, int32_t parentId,
     if (parentId != -1) {
         // Only earlier nodes can be parents, so sibling chains always lead to
         // older nodes and a walk over them ends.
-        for (KeyNode* candidate = nodes.first; candidate != nullptr; candidate = candidate->next) {
-            if (candidate->id != parentId) continue;
+        ForEachNodeWithId(parentId, [node](KeyNode* candidate) {
             node->nextSibling = candidate->firstChild;
             candidate->firstChild = node;
             node->parent = candidate;
-        }
+            return true;
+        });
     }
     nodes.Append(node);
+    if (!indexed_ && nodes.count >= kIndexFromNodes) {
+        for (KeyNode* n = nodes.first; n != nullptr; n = n->next) nodesById_[n->id].push_back(n);
+        indexed_ = true;
+    } else if (indexed_) {
+        nodesById_[id].push_back(node);
+    }
     return node;
+}
+
+template <typename Visit>
+void KeyframeSet::ForEachNodeWithId(int32_t id, Visit visit) const {
+    if (indexed_) {
+        const auto found = nodesById_.find(id);
+        if (found == nodesById_.end()) return;
+        for (KeyNode* node : found->second)
+            if (!visit(node)) return;
+        return;
+    }
+    for (KeyNode* node = nodes.first; node != nullptr; node = node->next)
+        if (node->id == id && !visit(node)) return;
 }
 
 KeyNode* KeyframeSet::FindNodeByMeshIndex(int32_t index) const {
@@ -72,14 +93,22 @@ KeyNode* KeyframeSet::FindNodeByMeshIndex(int32_t index) const {
 }
 
 KeyNode* KeyframeSet::FindNodeById(int32_t id) const {
-    for (KeyNode* node = nodes.first; node != nullptr; node = node->next)
-        if (node->id == id) return node;
-    return nullptr;
+    KeyNode* first = nullptr;
+    ForEachNodeWithId(id, [&first](KeyNode* node) {
+        first = node;
+        return false;
+    });
+    return first;
 }
 
 void KeyframeSet::ForgetMesh(const TriMesh* mesh) {
+    ForgetMeshes({mesh});
+}
+
+void KeyframeSet::ForgetMeshes(const std::unordered_set<const TriMesh*>& meshes) {
+    if (meshes.empty()) return;
     for (KeyNode* node = nodes.first; node != nullptr; node = node->next)
-        if (node->mesh == mesh) node->mesh = nullptr;
+        if (meshes.count(node->mesh) != 0) node->mesh = nullptr;
 }
 
 int32_t KeyframeSet::SetFrame(float t) {

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "LIBWIN/engine/anim/AnimationFlags.h"
 #include "LIBWIN/engine/anim/KeyTrack.h"
@@ -45,6 +48,8 @@ class KeyframeSet {
     KeyNode* FindNodeById(int32_t id) const;
     // Unbinds every node from a mesh that is about to be deleted.
     void ForgetMesh(const TriMesh* mesh);
+    // The same for several meshes in one walk.
+    void ForgetMeshes(const std::unordered_set<const TriMesh*>& meshes);
     // -1 when the range is empty or t lies outside [start, end); else 0.
     int32_t SetFrame(float t);
     // Writes every bound mesh's model matrix, hidden flag and morph state for
@@ -58,4 +63,16 @@ class KeyframeSet {
     float startFrame = 0.0f;
     float endFrame = 0.0f;
     float currentFrame = 0.0f;
+
+  private:
+    // The nodes of an id, in list order, through the index once the set is
+    // large enough to keep one, else by a walk of the list.
+    template <typename Visit>
+    void ForEachNodeWithId(int32_t id, Visit visit) const;
+
+    // The nodes added by AddNode under each id, in list order, kept once the
+    // set has many nodes: parents and tracks then find their node without
+    // walking a list of thousands.
+    std::unordered_map<int32_t, std::vector<KeyNode*>> nodesById_;
+    bool indexed_ = false;
 };

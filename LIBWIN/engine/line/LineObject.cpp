@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "LIBWIN/D3DFrame/d3dglobals.h"
+#include "LIBWIN/engine/mesh/ClipSpace.h"
 #include "LIBWIN/engine/scene/Camera.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
 
@@ -22,24 +23,6 @@ struct LineVertex {
 };
 static_assert(sizeof(LineVertex) == 20);
 constexpr DWORD kLineVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-
-uint32_t ClassifyClip(const Vec4& c) {
-    uint32_t code = 0;
-    if (c.x < -c.w) code |= 0x01;
-    if (c.x > c.w) code |= 0x02;
-    if (c.y > c.w) code |= 0x04;
-    if (c.y < -c.w) code |= 0x08;
-    if (c.z < 0.0f) code |= 0x10;
-    if (c.z > c.w) code |= 0x20;
-    return code;
-}
-
-DWORD ColourByte(float value) {
-    const float scaled = value * 255.0f;
-    if (!(scaled > 0.0f)) return 0;
-    if (scaled >= 255.0f) return 255;
-    return static_cast<DWORD>(scaled);
-}
 
 bool ToPixel(float value, int32_t& out) {
     if (!(std::fabs(value) < kMaxScreenCoordinate)) return false;
@@ -107,7 +90,7 @@ int32_t LineObject::ClipAndProject(Camera* camera) {
     const float halfWidth = target != nullptr ? static_cast<float>(target->halfWidth) : 0.0f;
     const float halfHeight = target != nullptr ? static_cast<float>(target->halfHeight) : 0.0f;
 
-    uint32_t outsideAll = 0x3F;
+    uint32_t outsideAll = kOutAll;
     uint32_t outsideAny = 0;
     for (int i = 0; i < kLineVertices; ++i) {
         ScreenVertex& s = screen[i];
@@ -128,13 +111,8 @@ int32_t LineObject::ClipAndProject(Camera* camera) {
         return 0;
     }
     if (outsideAny != 0) {
-        for (int i = 0; i < kLineVertices; ++i) {
-            ScreenVertex& s = screen[i];
-            const float* m = camera->inverseProjection.m;
-            s.view.Set(s.clip.x * m[0] + s.clip.y * m[4] + s.clip.z * m[8] + s.clip.w * m[12],
-                       s.clip.x * m[1] + s.clip.y * m[5] + s.clip.z * m[9] + s.clip.w * m[13],
-                       s.clip.x * m[2] + s.clip.y * m[6] + s.clip.z * m[10] + s.clip.w * m[14]);
-        }
+        for (int i = 0; i < kLineVertices; ++i)
+            screen[i].view = ClipToView(screen[i].clip, camera->inverseProjection);
         for (int p = 0; p < kPlaneCount; ++p) {
             if (!(outsideAny & (1u << p))) continue;
             if (ClipToPlane(camera->planes[p]) == -1) {
@@ -157,10 +135,7 @@ int32_t LineObject::ClipAndProject(Camera* camera) {
             drawn = 0;
             return 0;
         }
-        s.rhw = 1.0f / s.clip.w;
-        s.sx = (s.rhw * s.clip.x + 1.0f) * halfWidth;
-        s.sy = (1.0f - s.rhw * s.clip.y) * halfHeight;
-        s.sz = s.rhw * s.clip.z;
+        MapToScreen(s, halfWidth, halfHeight);
         s.projected = 1;
     }
     return screenCount;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "LIBWIN/engine/core/LittleEndian.h"
+
 class ChunkReader {
   public:
     ChunkReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -24,14 +26,13 @@ class ChunkReader {
     }
     bool U16(size_t end, uint16_t& out) {
         if (Left(end) < 2) return false;
-        out = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+        out = ReadU16(data_ + pos_);
         pos_ += 2;
         return true;
     }
     bool U32(size_t end, uint32_t& out) {
         if (Left(end) < 4) return false;
-        out = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
-              (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+        out = ReadU32(data_ + pos_);
         pos_ += 4;
         return true;
     }

@@ -1,9 +1,13 @@
 // World::LoadModel: reads a ".lmo" model file (a tree of chunks) into an
 // object group: meshes, materials with their texture maps and, when asked,
 // the keyframe animation. The file's y and z axes are exchanged on reading.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "LIBWIN/D3DFrame/d3dtextr.h"
@@ -141,23 +145,74 @@ void SplitModelPath(const std::string& path, std::string& textureFolder, std::st
     }
 }
 
-void UnlinkMesh(LinkedList<MeshBase>& list, MeshBase* mesh) {
-    if (mesh->prev != nullptr)
-        mesh->prev->next = mesh->next;
-    else
-        list.first = mesh->next;
-    if (mesh->next != nullptr)
-        mesh->next->prev = mesh->prev;
-    else
-        list.last = mesh->prev;
-    if (list.cursor == mesh) list.cursor = mesh->next;
-    mesh->prev = mesh->next = nullptr;
-    --list.count;
-}
-
 TriMesh* AsTriMesh(MeshBase* mesh) {
     return mesh != nullptr && mesh->kind == kMeshTriangles ? static_cast<TriMesh*>(mesh) : nullptr;
 }
+
+// The group's meshes by name, answering as ObjectGroup::FindMesh does (the
+// first mesh in list order with that name). Keyframe nodes and morph keys
+// name their meshes, and a file may hold thousands: past a few meshes the
+// names are looked up in an index built at the first search.
+class MeshNameIndex {
+  public:
+    explicit MeshNameIndex(const ObjectGroup& group) : group_(group) {}
+
+    // A mesh appended to the group's list.
+    void Added(MeshBase* mesh) {
+        if (built_) Insert(mesh, nextOrder_++);
+    }
+
+    // Gives the mesh a new name.
+    void Rename(MeshBase* mesh, const std::string& name) {
+        const auto known = built_ ? order_.find(mesh) : order_.end();
+        if (known == order_.end()) {
+            mesh->name = name;
+            return;
+        }
+        if (!mesh->name.empty()) {
+            auto& entries = byName_[mesh->name];
+            std::erase_if(entries, [mesh](const Entry& e) { return e.mesh == mesh; });
+        }
+        mesh->name = name;
+        Insert(mesh, known->second);
+    }
+
+    MeshBase* Find(const std::string& name) {
+        if (name.empty()) return nullptr;
+        if (!built_) {
+            if (group_.meshes.count <= kIndexFromMeshes) return group_.FindMesh(name.c_str());
+            for (MeshBase* m = group_.meshes.first; m != nullptr; m = m->next) Insert(m, nextOrder_++);
+            built_ = true;
+        }
+        const auto found = byName_.find(name);
+        return found != byName_.end() && !found->second.empty() ? found->second.front().mesh : nullptr;
+    }
+
+  private:
+    static constexpr int32_t kIndexFromMeshes = 32;
+
+    struct Entry {
+        uint64_t order;
+        MeshBase* mesh;
+    };
+
+    // Files the mesh under its name at its place in the list.
+    void Insert(MeshBase* mesh, uint64_t order) {
+        order_[mesh] = order;
+        if (mesh->name.empty()) return;
+        auto& entries = byName_[mesh->name];
+        const Entry entry{order, mesh};
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), entry,
+                                        [](const Entry& a, const Entry& b) { return a.order < b.order; }),
+                       entry);
+    }
+
+    const ObjectGroup& group_;
+    bool built_ = false;
+    uint64_t nextOrder_ = 0;
+    std::unordered_map<const MeshBase*, uint64_t> order_;
+    std::unordered_map<std::string, std::vector<Entry>> byName_;  // each in list order
+};
 
 class ModelLoader {
   public:
@@ -168,11 +223,13 @@ class ModelLoader {
           reader_(file.data(), file.size()),
           textureFolder_(std::move(textureFolder)),
           mapsWanted_((flags & kWantMaps) != 0),
-          keyframesWanted_((flags & kWantKeyframes) != 0) {
+          keyframesWanted_((flags & kWantKeyframes) != 0),
+          meshNames_(*group) {
         // Indices stay unique within the group when a file is loaded into a
         // group that already holds meshes.
         for (MeshBase* m = group->meshes.first; m != nullptr; m = m->next)
             if (m->index >= nextIndex_) nextIndex_ = m->index + 1;
+        for (Material* m = world->materials.first; m != nullptr; m = m->next) materials_.emplace(m->name, m);
     }
 
     // False when the file is invalid.
@@ -196,6 +253,12 @@ class ModelLoader {
     bool ReadTrack(uint16_t chunk, size_t end);
     bool ReadKeyHeader(size_t end, Key& key, int32_t& frame);
 
+    // World::FindMaterial through the index of the world's materials.
+    Material* FindMaterial(const std::string& name) const {
+        const auto found = materials_.find(name);
+        return found != materials_.end() ? found->second : nullptr;
+    }
+
     TriMesh* CurrentMesh() const { return currentMesh_; }
     Material* CurrentMaterial() const { return currentMaterial_; }
     void SetCurrent(TriMesh* mesh, Material* material) {
@@ -217,6 +280,8 @@ class ModelLoader {
     TriMesh* currentMesh_ = nullptr;
     Material* currentMaterial_ = nullptr;
     std::vector<int32_t> useCounts_;  // faces using each vertex of the current mesh
+    MeshNameIndex meshNames_;
+    std::unordered_map<std::string, Material*> materials_;  // the first of each name
 };
 
 bool ModelLoader::ReadChunks(size_t end, uint16_t parentId, int depth) {
@@ -230,9 +295,12 @@ bool ModelLoader::ReadChunks(size_t end, uint16_t parentId, int depth) {
         uint32_t length = 0;
         if (!reader_.U16(end, chunk) || !reader_.U32(end, length)) return true;
         if (length == 0) return true;
-        // A chunk must hold its own header and lie inside its parent; anything
-        // else would read past the data or go round in circles.
-        if (length < kChunkHeaderSize || length > end - start) return false;
+        // A chunk must hold its own header, or reading would go round in
+        // circles. One that runs past its parent (a track header read as a
+        // container gives such lengths) ends the level like a short read:
+        // what was read stays.
+        if (length < kChunkHeaderSize) return false;
+        if (length > end - start) return true;
         if (!keyframesWanted_ && chunk > id::kKeyframes) return true;
         const size_t chunkEnd = start + length;
         switch (KindOf(chunk)) {
@@ -305,7 +373,7 @@ bool ModelLoader::Handle(uint16_t chunk, size_t end, int depth) {
         case id::kInstanceName: {
             std::string name;
             reader_.Name(end, name, kMaxNameChars);
-            if (TriMesh* mesh = CurrentMesh()) mesh->name = name;
+            if (TriMesh* mesh = CurrentMesh()) meshNames_.Rename(mesh, name);
             return true;
         }
         case id::kPivot:
@@ -348,6 +416,7 @@ bool ModelLoader::ReadNamedObject(size_t end, int depth) {
     reader_.Name(end, name, kMaxNameChars);
     TriMesh* mesh = group_->CreateMesh();
     mesh->name = name;
+    meshNames_.Added(mesh);
     mesh->index = nextIndex_++;
     SetCurrent(mesh, nullptr);
     useCounts_.clear();
@@ -410,7 +479,7 @@ bool ModelLoader::ReadFaceMaterial(size_t end) {
     if (!reader_.U16(end, n)) return false;
     if (reader_.Left(end) < static_cast<size_t>(n) * 2) return false;
     TriMesh* mesh = CurrentMesh();
-    Material* material = world_->FindMaterial(name.c_str());
+    Material* material = FindMaterial(name);
     for (uint16_t i = 0; i < n; ++i) {
         uint16_t face = 0;
         reader_.U16(end, face);
@@ -456,7 +525,7 @@ bool ModelLoader::ReadMeshMatrix(size_t end) {
 bool ModelLoader::ReadMaterialName(size_t end) {
     std::string name;
     reader_.Name(end, name, kMaxNameChars);
-    if (world_->FindMaterial(name.c_str()) != nullptr) {
+    if (FindMaterial(name) != nullptr) {
         SetCurrent(nullptr, nullptr);
         return true;
     }
@@ -464,6 +533,7 @@ bool ModelLoader::ReadMaterialName(size_t end) {
     material->name = name;
     material->index = nextIndex_++;
     world_->materials.Append(material);
+    materials_.emplace(name, material);
     SetCurrent(nullptr, material);
     return true;
 }
@@ -489,7 +559,7 @@ bool ModelLoader::ReadNodeHeader(size_t end) {
     reader_.Name(end, name, kMaxNameChars);
     uint16_t flags1 = 0, flags2 = 0, parent = 0;
     if (!reader_.U16(end, flags1) || !reader_.U16(end, flags2) || !reader_.U16(end, parent)) return false;
-    TriMesh* mesh = AsTriMesh(group_->FindMesh(name.c_str()));
+    TriMesh* mesh = AsTriMesh(meshNames_.Find(name));
     SetCurrent(nullptr, nullptr);
     if (parentId_ != id::kObjectNode || mesh == nullptr || !group_->keyframes) return true;
     if (flags1 & 0x800) mesh->flags |= MeshBase::kHidden;
@@ -514,7 +584,7 @@ bool ModelLoader::ReadKeyHeader(size_t end, Key& key, int32_t& frame) {
     uint16_t spline = 0;
     if (!reader_.U32(end, number) || !reader_.U16(end, spline)) return false;
     frame = static_cast<int32_t>(number & 0xFFFF);
-    for (int bit = 0; bit < 16; ++bit) {
+    for (int bit = 0; (spline >> bit) != 0; ++bit) {
         if ((spline & (1u << bit)) == 0) continue;
         float v = 0.0f;
         if (!reader_.F32(end, v)) return false;
@@ -559,11 +629,14 @@ bool ModelLoader::ReadTrack(uint16_t chunk, size_t end) {
             break;
     }
     const uint32_t keys = count & 0xFFFF;
+    // Every key takes at least 6 bytes: no more can be in the chunk.
+    track->ReserveKeys(static_cast<int32_t>(std::min<size_t>(keys, reader_.Left(end) / 6)));
     Quat accumulated{0.0f, 0.0f, 0.0f, 1.0f};
     Vec3 morphPivot(0.0f, 0.0f, 0.0f);
     bool morphDiscarded = false;
     for (uint32_t i = 0; i < keys; ++i) {
-        auto key = std::make_unique<Key>();
+        Key* key = track->NewKey();
+        if (key == nullptr) return false;
         int32_t frame = 0;
         if (chunk == id::kHideTrack) {
             uint32_t number = 0;
@@ -571,7 +644,7 @@ bool ModelLoader::ReadTrack(uint16_t chunk, size_t end) {
             if (!reader_.U32(end, number) || !reader_.U16(end, ignored)) return false;
             frame = static_cast<int32_t>(number & 0xFFFF);
             key->value[0] = (i % 2 == 0) ? 1.0f : 0.0f;
-            track->AppendKey(key.release(), frame);
+            track->AppendKey(key, frame);
             continue;
         }
         if (!ReadKeyHeader(end, *key, frame)) return false;
@@ -602,7 +675,7 @@ bool ModelLoader::ReadTrack(uint16_t chunk, size_t end) {
             case id::kMorphTrack: {
                 std::string name;
                 reader_.Name(end, name, kMaxNameChars);
-                MeshBase* target = group_->FindMesh(name.c_str());
+                MeshBase* target = meshNames_.Find(name);
                 if (target == nullptr) {
                     morphDiscarded = true;
                     break;
@@ -622,7 +695,7 @@ bool ModelLoader::ReadTrack(uint16_t chunk, size_t end) {
                 break;
         }
         if (morphDiscarded) break;
-        track->AppendKey(key.release(), frame);
+        track->AppendKey(key, frame);
     }
 
     KeyNode* node = group_->keyframes ? group_->keyframes->FindNodeById(nodeId_) : nullptr;
@@ -658,13 +731,14 @@ void FinishLoadedGroup(World* world, ObjectGroup* group) {
     group->meshCount = 0;
     group->faceCount = 0;
     group->vertexCount = 0;
+    std::unordered_set<const TriMesh*> dropped;
     MeshBase* mesh = group->meshes.first;
     while (mesh != nullptr) {
         MeshBase* next = mesh->next;
         if (TriMesh* tri = AsTriMesh(mesh)) {
             if (tri->vertexCount < 3 || tri->faceCount == 0) {
-                UnlinkMesh(group->meshes, tri);
-                if (group->keyframes) group->keyframes->ForgetMesh(tri);
+                group->meshes.Remove(tri);
+                dropped.insert(tri);
                 delete tri;
             } else {
                 tri->SetWorld(world);
@@ -682,20 +756,85 @@ void FinishLoadedGroup(World* world, ObjectGroup* group) {
         }
         mesh = next;
     }
+    if (group->keyframes) group->keyframes->ForgetMeshes(dropped);
 }
 
-// A failed load leaves the group with the meshes it had before.
-void DropMeshesAfter(ObjectGroup* group, MeshBase* lastKept) {
-    MeshBase* mesh = lastKept != nullptr ? lastKept->next : group->meshes.first;
-    while (mesh != nullptr) {
-        MeshBase* next = mesh->next;
-        UnlinkMesh(group->meshes, mesh);
-        if (group->keyframes && mesh->kind == kMeshTriangles)
-            group->keyframes->ForgetMesh(static_cast<TriMesh*>(mesh));
-        delete mesh;
-        mesh = next;
+// What a load changes in the world and the group, so that a failed load can
+// leave both as they were: the meshes, materials and keyframe set it added,
+// and the group's place in the world.
+class LoadUndo {
+  public:
+    LoadUndo(World* world, ObjectGroup* group, bool groupCreated)
+        : world_(world),
+          group_(group),
+          groupCreated_(groupCreated),
+          previousWorld_(group->world),
+          wasInWorld_(group->world == world && world->groups.Holds(group)),
+          wasInOtherWorld_(group->world != nullptr && group->world != world &&
+                           group->world->groups.Holds(group)),
+          lastMesh_(group->meshes.last),
+          lastMaterial_(world->materials.last) {}
+
+    // The caller's keyframe set, put aside while a new one is filled.
+    void KeepKeyframes(std::unique_ptr<KeyframeSet> previous) {
+        previousKeyframes_ = std::move(previous);
+        keyframesReplaced_ = true;
     }
-}
+
+    void Undo() {
+        if (keyframesReplaced_) group_->keyframes = std::move(previousKeyframes_);
+        MeshBase* mesh = lastMesh_ != nullptr ? lastMesh_->next : group_->meshes.first;
+        while (mesh != nullptr) {
+            MeshBase* next = mesh->next;
+            group_->meshes.Remove(mesh);
+            delete mesh;
+            mesh = next;
+        }
+        DropNewMaterials();
+        if (groupCreated_) {
+            world_->groups.Remove(group_);
+            delete group_;
+        } else if (wasInOtherWorld_) {
+            previousWorld_->AddGroup(group_);  // back to its world, at the end of its list
+        } else if (!wasInWorld_) {
+            if (world_->groups.Holds(group_)) world_->groups.Remove(group_);
+            group_->SetWorld(previousWorld_);
+        }
+    }
+
+  private:
+    void DropNewMaterials() {
+        std::unordered_set<const Material*> added;
+        Material* material = lastMaterial_ != nullptr ? lastMaterial_->next : world_->materials.first;
+        while (material != nullptr) {
+            Material* next = material->next;
+            world_->materials.Remove(material);
+            added.insert(material);
+            material = next;
+        }
+        if (added.empty()) return;
+        // Faces of the meshes the group keeps must not point at them.
+        for (MeshBase* m = group_->meshes.first; m != nullptr; m = m->next)
+            if (TriMesh* tri = AsTriMesh(m))
+                for (Face& face : tri->faces)
+                    if (added.count(face.material) != 0) {
+                        face.material = nullptr;
+                        face.twoSided = 0;
+                    }
+        for (const Material* m : added) delete m;
+    }
+
+    World* world_;
+    ObjectGroup* group_;
+    bool groupCreated_;
+    World* previousWorld_;
+    bool wasInWorld_;
+    bool wasInOtherWorld_;
+    MeshBase* lastMesh_;
+    Material* lastMaterial_;
+    std::unique_ptr<KeyframeSet> previousKeyframes_;
+    bool keyframesReplaced_ = false;
+};
 
 }  // namespace
 
@@ -704,29 +843,27 @@ int32_t World::LoadModel(const char* path, ObjectGroup* group, uint32_t flags) {
     std::vector<uint8_t> file;
     bool opened = false;
     const bool read = ReadWholeFile(path, file, opened);
-    if (!opened) return -1;
+    if (!opened || !read) return -1;
 
     std::string textureFolder;
     std::string baseName;
     SplitModelPath(path, textureFolder, baseName);
-    if (group == nullptr) {
+    const bool groupCreated = group == nullptr;
+    if (groupCreated) {
         group = new ObjectGroup(this);
         group->SetName(baseName.c_str());
     }
+    LoadUndo undo(this, group, groupCreated);
     AddGroup(group);
     if (flags & kWantKeyframes) {
+        undo.KeepKeyframes(std::move(group->keyframes));
         group->keyframes = std::make_unique<KeyframeSet>();
         group->keyframes->owner = group;
-    }
-    MeshBase* lastKept = group->meshes.last;
-    if (!read) {
-        DropMeshesAfter(group, lastKept);
-        return -1;
     }
 
     ModelLoader loader(this, group, flags, file, textureFolder);
     if (!loader.Read()) {
-        DropMeshesAfter(group, lastKept);
+        undo.Undo();
         return -1;
     }
     FinishLoadedGroup(this, group);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "LIBWIN/engine/core/LittleEndian.h"
 #include "platform/files.h"
 
 namespace {
@@ -15,14 +16,6 @@ constexpr int kInfoHeaderSize = 40;
 // Texture maps are small; anything beyond these is a damaged file.
 constexpr int32_t kMaxSide = 4096;
 constexpr long kMaxHeaderBytes = 64 * 1024;
-
-uint16_t ReadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -17,15 +17,6 @@ Mat3 Quat::ToMat3() const {
     return m;
 }
 
-float QuatDot(const Quat& a, const Quat& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-}
-
-Quat QuatMul(const Quat& a, const Quat& b) {
-    return {a.w * b.x + b.w * a.x + (a.y * b.z - a.z * b.y), a.w * b.y + b.w * a.y + (a.z * b.x - a.x * b.z),
-            a.w * b.z + b.w * a.z + (a.x * b.y - a.y * b.x), a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z)};
-}
-
 Quat TurnQuat(const Vec3& axis, int angle) {
     const int half = ((65536 - angle) & 0xFFFF) >> 1;
     const float s = TableSin(half);

@@ -23,9 +23,14 @@ struct Quat {
     Mat3 ToMat3() const;
 };
 
-float QuatDot(const Quat& a, const Quat& b);
+inline float QuatDot(const Quat& a, const Quat& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 // Hamilton product a x b.
-Quat QuatMul(const Quat& a, const Quat& b);
+inline Quat QuatMul(const Quat& a, const Quat& b) {
+    return {a.w * b.x + b.w * a.x + (a.y * b.z - a.z * b.y), a.w * b.y + b.w * a.y + (a.z * b.x - a.x * b.z),
+            a.w * b.z + b.w * a.z + (a.x * b.y - a.y * b.x), a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z)};
+}
 
 // The frame operations' turn about unit axis n by 16-bit angle a, from the tables.
 Quat TurnQuat(const Vec3& axis, int angle);

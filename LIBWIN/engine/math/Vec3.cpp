@@ -6,10 +6,6 @@
 #include "LIBWIN/engine/math/Mat4.h"
 #include "LIBWIN/engine/math/MathTables.h"
 
-float Vec3::Length() const {
-    return std::sqrt(LengthSquared());
-}
-
 void Vec3::Normalize() {
     const float length = Length();
     if (length > 0.0f) DivAssign(length);

@@ -1,6 +1,8 @@
 // Three-component vector (row vector convention: a point is transformed as v x M).
 #pragma once
 
+#include <cmath>
+
 struct Vec4 {
     float x, y, z, w;
 };
@@ -41,7 +43,7 @@ struct Vec3 {
         z *= k;
     }
     float LengthSquared() const { return x * x + y * y + z * z; }
-    float Length() const;
+    float Length() const { return std::sqrt(LengthSquared()); }
     // A zero vector has no direction and is left as it is (stays finite).
     void Normalize();
     Vec3 Normalized() const;

@@ -1,5 +1,6 @@
 #include "LIBWIN/engine/mesh/MeshBase.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -57,11 +58,14 @@ void MeshBase::AllocVertices(int32_t n) {
     faceUseCounts.assign(count, 0);
     vertexCount = n;
     screenCapacity = 3 * n + 100;
-    screen.assign(static_cast<size_t>(screenCapacity), ScreenVertex{});
+    screen.resize(static_cast<size_t>(screenCapacity));  // value-initialised: zeroed
     screenCount = 0;
 }
 
 void MeshBase::FreeVertices() {
+    // The faces' clipped lists index the old screen vertices: nothing is drawn
+    // until the next prepare.
+    drawn = 0;
     positions = {};
     morphPositions = {};
     clipPositions = {};
@@ -89,4 +93,16 @@ Vec3 MeshBase::GetVertexPosition(int32_t i) const {
     Vec3 p;
     p.AssignFromVec4(Vec3MulMat4(source[static_cast<size_t>(i)], model));
     return p;
+}
+
+bool MeshBase::PositionBounds(Vec3& lo, Vec3& hi) const {
+    const size_t n = std::min(static_cast<size_t>(std::max(vertexCount, 0)), positions.size());
+    if (n == 0) return false;
+    lo = hi = positions[0];
+    for (size_t i = 1; i < n; ++i) {
+        const Vec3& p = positions[i];
+        lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    return true;
 }

@@ -54,6 +54,8 @@ class MeshBase {
     void SetGroup(ObjectGroup* newGroup) { group = newGroup; }
     // The (morph) position of vertex i times the model matrix.
     Vec3 GetVertexPosition(int32_t i) const;
+    // The box of the model-space positions; false (box untouched) without any.
+    bool PositionBounds(Vec3& lo, Vec3& hi) const;
     // The positions the frame uses: the morph positions while morphing.
     const std::vector<Vec3>& ActivePositions() const {
         return (flags & kMorphing) ? morphPositions : positions;

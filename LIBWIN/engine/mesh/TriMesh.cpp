@@ -6,56 +6,23 @@
 #include "LIBWIN/D3DFrame/d3dglobals.h"
 #include "LIBWIN/engine/material/Material.h"
 #include "LIBWIN/engine/math/Mat3.h"
+#include "LIBWIN/engine/mesh/ClipSpace.h"
 #include "LIBWIN/engine/mesh/RendererMode.h"
 #include "LIBWIN/engine/mesh/TLVertexBuffer.h"
 #include "LIBWIN/engine/scene/Camera.h"
 #include "LIBWIN/engine/scene/Light.h"
 #include "LIBWIN/engine/scene/World.h"
-#include "LIBWIN/engine/soft/SoftRaster.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
 
 namespace {
 
-enum OutCode : uint32_t {
-    kOutLeft = 0x01,
-    kOutRight = 0x02,
-    kOutTop = 0x04,
-    kOutBottom = 0x08,
-    kOutNear = 0x10,
-    kOutFar = 0x20,
-};
 // The far plane is never clipped: a face partly beyond it is drawn whole.
 constexpr int kClippedPlanes = 5;
 
-uint32_t ClassifyClip(const Vec4& c) {
-    uint32_t code = 0;
-    if (c.x < -c.w) code |= kOutLeft;
-    if (c.x > c.w) code |= kOutRight;
-    if (c.y > c.w) code |= kOutTop;
-    if (c.y < -c.w) code |= kOutBottom;
-    if (c.z < 0.0f) code |= kOutNear;
-    if (c.z > c.w) code |= kOutFar;
-    return code;
-}
-
-Vec3 ClipToView(const Vec4& c, const Mat4& inverseProjection) {
-    const float* m = inverseProjection.m;
-    return Vec3(c.x * m[0] + c.y * m[4] + c.z * m[8] + c.w * m[12],
-                c.x * m[1] + c.y * m[5] + c.z * m[9] + c.w * m[13],
-                c.x * m[2] + c.y * m[6] + c.z * m[10] + c.w * m[14]);
-}
-
-DWORD ColourByte(float value) {
-    const float scaled = value * 255.0f;
-    if (!(scaled > 0.0f)) return 0;
-    if (scaled >= 255.0f) return 255;
-    return static_cast<DWORD>(scaled);
-}
-
 // Haze: the farthest depths get up to grey 127 added.
-DWORD DepthSpecular(float sz) {
+uint32_t DepthSpecular(float sz) {
     if (!(sz >= 0.96f)) return 0xFF000000u;
-    const DWORD s = ColourByte((sz - 0.96f) * 24.999987f * 0.5f);
+    const uint32_t s = ColourByte((sz - 0.96f) * 24.999987f * 0.5f);
     return 0xFF000000u | (s << 16) | (s << 8) | s;
 }
 
@@ -106,6 +73,7 @@ void TriMesh::AllocFaces(int32_t n) {
 }
 
 void TriMesh::FreeFaces() {
+    drawn = 0;
     faces = {};
     normals = {};
     viewNormals = {};
@@ -126,27 +94,13 @@ bool TriMesh::FaceIsValid(const Face& face) const {
 }
 
 void TriMesh::ComputeRadius() {
-    if (positions.empty()) {
-        radius = 0.0f;
-        return;
-    }
-    Vec3 lo = positions[0];
-    Vec3 hi = positions[0];
-    for (const Vec3& p : positions) {
-        lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
-    radius = Vec3Sub(hi, lo).Length() * 0.5f;
+    Vec3 lo, hi;
+    radius = PositionBounds(lo, hi) ? Vec3Sub(hi, lo).Length() * 0.5f : 0.0f;
 }
 
 void TriMesh::Recentre() {
-    if (!positions.empty()) {
-        Vec3 lo = positions[0];
-        Vec3 hi = positions[0];
-        for (const Vec3& p : positions) {
-            lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-            hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-        }
+    Vec3 lo, hi;
+    if (PositionBounds(lo, hi)) {
         const Vec3 centre = Vec3Scale(Vec3Add(lo, hi), 0.5f);
         for (Vec3& p : positions) p = Vec3Sub(p, centre);
     }
@@ -235,10 +189,7 @@ bool TriMesh::ProjectScreenVertex(int32_t i, int32_t halfWidth, int32_t halfHeig
     ScreenVertex& s = screen[static_cast<size_t>(i)];
     // Only points in front of the eye have a place on the screen.
     if (!(s.clip.w > 0.0f)) return false;
-    s.rhw = 1.0f / s.clip.w;
-    s.sx = (s.clip.x * s.rhw + 1.0f) * static_cast<float>(halfWidth);
-    s.sy = (1.0f - s.clip.y * s.rhw) * static_cast<float>(halfHeight);
-    s.sz = s.clip.z * s.rhw;
+    MapToScreen(s, static_cast<float>(halfWidth), static_cast<float>(halfHeight));
     s.projected = 1;
     return true;
 }
@@ -255,7 +206,7 @@ void TriMesh::ClipAndProject(Camera* camera) {
             face.draw = 0;
             continue;
         }
-        uint32_t outsideAll = kOutLeft | kOutRight | kOutTop | kOutBottom | kOutNear | kOutFar;
+        uint32_t outsideAll = kOutAll;
         uint32_t outsideAny = 0;
         for (int k = 0; k < face.vertexCount; ++k) {
             const uint32_t code = ClassifyClip(screen[static_cast<size_t>(face.vertices[k])].clip);

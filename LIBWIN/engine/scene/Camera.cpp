@@ -1,10 +1,10 @@
 #include "LIBWIN/engine/scene/Camera.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
-#include "LIBWIN/engine/mesh/ScreenVertex.h"
+#include "LIBWIN/engine/core/LittleEndian.h"
+#include "LIBWIN/engine/mesh/ClipSpace.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
 #include "platform/files.h"
 
@@ -12,40 +12,29 @@ namespace {
 
 using CameraFileBytes = uint8_t[kCameraFileSize];
 
+// The camera file's fields in order, each moving the pointer past itself.
 void PutU16(uint8_t*& p, uint16_t v) {
-    *p++ = static_cast<uint8_t>(v & 0xFF);
-    *p++ = static_cast<uint8_t>(v >> 8);
-}
-
-void PutF32(uint8_t*& p, float f) {
-    const uint32_t v = std::bit_cast<uint32_t>(f);
-    for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<uint8_t>((v >> shift) & 0xFF);
+    WriteU16(p, v);
+    p += 2;
 }
 
 void PutVec3(uint8_t*& p, const Vec3& v) {
-    PutF32(p, v.x);
-    PutF32(p, v.y);
-    PutF32(p, v.z);
+    for (float f : {v.x, v.y, v.z}) {
+        WriteF32(p, f);
+        p += 4;
+    }
 }
 
 uint16_t GetU16(const uint8_t*& p) {
-    const uint16_t v = static_cast<uint16_t>(p[0] | (p[1] << 8));
+    const uint16_t v = ReadU16(p);
     p += 2;
     return v;
 }
 
-float GetF32(const uint8_t*& p) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-    p += 4;
-    return std::bit_cast<float>(v);
-}
-
 Vec3 GetVec3(const uint8_t*& p) {
-    const float x = GetF32(p);
-    const float y = GetF32(p);
-    const float z = GetF32(p);
-    return {x, y, z};
+    const Vec3 v(ReadF32(p), ReadF32(p + 4), ReadF32(p + 8));
+    p += 12;
+    return v;
 }
 
 bool IsFinite(const Vec3& v) {
@@ -202,9 +191,5 @@ void Camera::ProjectVertex(ScreenVertex& vertex, const Mat4& m) const {
     vertex.clip = Vec3MulMat4(vertex.view, m);
     const float halfWidth = renderTarget ? static_cast<float>(renderTarget->halfWidth) : 0.0f;
     const float halfHeight = renderTarget ? static_cast<float>(renderTarget->halfHeight) : 0.0f;
-    const float rhw = 1.0f / vertex.clip.w;
-    vertex.rhw = rhw;
-    vertex.sx = (vertex.clip.x * rhw + 1.0f) * halfWidth;
-    vertex.sy = (1.0f - vertex.clip.y * rhw) * halfHeight;
-    vertex.sz = vertex.clip.z * rhw;
+    MapToScreen(vertex, halfWidth, halfHeight);
 }

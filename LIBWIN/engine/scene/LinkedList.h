@@ -26,6 +26,26 @@ struct LinkedList {
         return ++count;
     }
 
+    // Whether the item is in this list, for an item that can be in no other
+    // (callers check the item's owner first).
+    bool Holds(const T* item) const { return item == first || item->prev != nullptr; }
+
+    // Unlinks the item (which must be in this list); a walk's cursor on it
+    // moves to the next item.
+    void Remove(T* item) {
+        if (item->prev != nullptr)
+            item->prev->next = item->next;
+        else
+            first = item->next;
+        if (item->next != nullptr)
+            item->next->prev = item->prev;
+        else
+            last = item->prev;
+        if (cursor == item) cursor = item->next;
+        item->prev = item->next = nullptr;
+        --count;
+    }
+
     // Forgets every item (the items are not touched).
     void Reset() {
         first = last = cursor = nullptr;
@@ -49,3 +69,16 @@ struct LinkedList {
         DeleteAll([](T* item) { delete item; });
     }
 };
+
+// Before an item joins its new owner's list: false when it is in that list
+// already (linking it again would make a cycle); an item still in its
+// current owner's list leaves that list.
+template <typename Owner, typename T>
+bool ReadyToJoin(Owner* newOwner, Owner* currentOwner, LinkedList<T> Owner::*list, T* item) {
+    if (currentOwner == nullptr) return true;
+    LinkedList<T>& current = currentOwner->*list;
+    if (!current.Holds(item)) return true;
+    if (currentOwner == newOwner) return false;
+    current.Remove(item);
+    return true;
+}

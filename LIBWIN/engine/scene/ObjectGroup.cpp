@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "LIBWIN/engine/anim/KeyframeSet.h"
 #include "LIBWIN/engine/material/Material.h"
@@ -9,7 +11,7 @@
 #include "LIBWIN/engine/mesh/RendererMode.h"
 #include "LIBWIN/engine/mesh/TriMesh.h"
 #include "LIBWIN/engine/scene/Camera.h"
-#include "LIBWIN/engine/soft/DepthTree.h"
+#include "LIBWIN/engine/mesh/DepthTree.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
 
 namespace {
@@ -27,13 +29,39 @@ const char* TexturePathOf(const Face& face) {
 }
 
 // Untextured faces first, then by texture path, byte by byte (unsigned).
-// Two untextured faces compare equal, which keeps the order consistent.
-int CompareFacesByTexture(const Face& a, const Face& b) {
-    const char* pa = TexturePathOf(a);
-    const char* pb = TexturePathOf(b);
-    if (pa == nullptr) return pb == nullptr ? 0 : -1;
-    if (pb == nullptr) return 1;
-    return std::strcmp(pa, pb);
+// The paths are compared once per texture, not once per pair of faces: each
+// face gets the rank of its path, and the faces are put in rank order.
+void SortMeshFacesByTexture(TriMesh& mesh) {
+    std::vector<Face>& faces = mesh.faces;
+    // The distinct paths of the mesh, each named by one of its faces.
+    std::unordered_map<const Texture*, uint32_t> rankOf;
+    std::vector<const char*> paths;
+    for (const Face& face : faces) {
+        const char* path = TexturePathOf(face);
+        if (path != nullptr && rankOf.emplace(face.material->texture.get(), 0).second) paths.push_back(path);
+    }
+    if (paths.empty()) return;
+    std::sort(paths.begin(), paths.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    paths.erase(std::unique(paths.begin(), paths.end(),
+                            [](const char* a, const char* b) { return std::strcmp(a, b) == 0; }),
+                paths.end());
+    for (auto& [texture, rank] : rankOf) {
+        const auto at = std::lower_bound(paths.begin(), paths.end(), texture->path.c_str(),
+                                         [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+        rank = static_cast<uint32_t>(at - paths.begin()) + 1;  // 0: untextured
+    }
+
+    // A counting sort by rank keeps the file order within each texture.
+    std::vector<uint32_t> ranks(faces.size());
+    std::vector<size_t> starts(paths.size() + 2, 0);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        ranks[i] = TexturePathOf(faces[i]) != nullptr ? rankOf[faces[i].material->texture.get()] : 0;
+        ++starts[ranks[i] + 1];
+    }
+    for (size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+    std::vector<Face> sorted(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) sorted[starts[ranks[i]]++] = faces[i];
+    faces.swap(sorted);
 }
 
 }  // namespace
@@ -118,6 +146,7 @@ void ObjectGroup::SetWorld(World* newWorld) {
 }
 
 void ObjectGroup::AttachMesh(MeshBase* mesh) {
+    if (!ReadyToJoin(this, mesh->group, &ObjectGroup::meshes, mesh)) return;
     mesh->SetWorld(world);
     mesh->SetGroup(this);
     meshes.Append(mesh);
@@ -142,9 +171,7 @@ void ObjectGroup::SetFaceTag(uint16_t tag) {
 
 void ObjectGroup::SortFacesByTexture() {
     for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next)
-        if (TriMesh* tri = AsTriMesh(mesh))
-            std::sort(tri->faces.begin(), tri->faces.end(),
-                      [](const Face& a, const Face& b) { return CompareFacesByTexture(a, b) < 0; });
+        if (TriMesh* tri = AsTriMesh(mesh)) SortMeshFacesByTexture(*tri);
 }
 
 void ObjectGroup::ComputeBounds() {
@@ -152,19 +179,16 @@ void ObjectGroup::ComputeBounds() {
     Vec3 lo{0.0f, 0.0f, 0.0f};
     Vec3 hi{0.0f, 0.0f, 0.0f};
     for (MeshBase* mesh = meshes.first; mesh != nullptr; mesh = mesh->next) {
-        if (AsTriMesh(mesh) == nullptr) continue;
-        const size_t n =
-            std::min(static_cast<size_t>(std::max(mesh->vertexCount, 0)), mesh->positions.size());
-        for (size_t i = 0; i < n; ++i) {
-            const Vec3& p = mesh->positions[i];
-            if (!seeded) {
-                lo = hi = p;
-                seeded = true;
-                continue;
-            }
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        Vec3 meshLo, meshHi;
+        if (AsTriMesh(mesh) == nullptr || !mesh->PositionBounds(meshLo, meshHi)) continue;
+        if (!seeded) {
+            lo = meshLo;
+            hi = meshHi;
+            seeded = true;
+            continue;
         }
+        lo = {std::min(lo.x, meshLo.x), std::min(lo.y, meshLo.y), std::min(lo.z, meshLo.z)};
+        hi = {std::max(hi.x, meshHi.x), std::max(hi.y, meshHi.y), std::max(hi.z, meshHi.z)};
     }
     // Without any triangle-mesh vertex the bounds stay as they were.
     if (!seeded) return;

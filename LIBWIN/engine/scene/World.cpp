@@ -21,22 +21,22 @@ World::~World() {
     defaultGroup = nullptr;
 }
 
+// An item handed over twice (the loader adds the group it fills, also one the
+// caller already added) is not linked in again.
 int32_t World::AddGroup(ObjectGroup* group) {
+    if (!ReadyToJoin(this, group->world, &World::groups, group)) return groups.count;
     group->SetWorld(this);
-    // A group handed over twice (the loader adds the group it fills, also one
-    // the caller already added) must not be linked in again: that would make a
-    // cycle of the list.
-    for (const ObjectGroup* g = groups.first; g != nullptr; g = g->next)
-        if (g == group) return groups.count;
     return groups.Append(group);
 }
 
 void World::AddCamera(Camera* camera) {
+    if (!ReadyToJoin(this, camera->world, &World::cameras, camera)) return;
     camera->SetWorld(this);
     cameras.Append(camera);
 }
 
 void World::AddLight(Light* light) {
+    if (!ReadyToJoin(this, light->world, &World::lights, light)) return;
     light->world = this;
     lights.Append(light);
 }

@@ -28,7 +28,9 @@ class World {
     void Render();
     // Reads a ".lmo" model file into group (or a new plain group when null) and
     // adds the group to this world. flags bit 0: texture maps, bit 1: keyframes.
-    // Returns the number of named objects read, or -1. Defined by the model loader.
+    // Returns the number of named objects read, or -1 with the world and the
+    // group left as they were (a group of the caller's that was in no world
+    // stays the caller's). Defined by the model loader.
     int32_t LoadModel(const char* path, ObjectGroup* group, uint32_t flags);
 
     World* prev = nullptr;

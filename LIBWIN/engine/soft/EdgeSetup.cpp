@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "LIBWIN/engine/material/Material.h"
-#include "LIBWIN/engine/mesh/TriMesh.h"
 #include "LIBWIN/engine/soft/EdgeTables.h"
 #include "LIBWIN/engine/soft/SoftRaster.h"
 
@@ -33,8 +32,8 @@ bool TargetIsDrawable(const SoftRenderTarget& target) {
            target.depth.size() >= static_cast<size_t>(target.width) * static_cast<size_t>(target.height);
 }
 
-const Texture* ReadableTexture(const Face& face) {
-    const Texture* texture = face.material != nullptr ? face.material->texture.get() : nullptr;
+const Texture* ReadableTexture(const Material* material) {
+    const Texture* texture = material != nullptr ? material->texture.get() : nullptr;
     if (texture == nullptr || texture->width <= 0 || texture->height <= 0) return nullptr;
     const size_t texels = static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height);
     if (texture->pixels.size() < texels || texture->log2Width < 0 || texture->log2Width > 30) return nullptr;
@@ -42,29 +41,25 @@ const Texture* ReadableTexture(const Face& face) {
     return texture;
 }
 
-bool SetupEdges(Face& face, const SoftRenderTarget& target, EdgeKind kind) {
-    const TriMesh* mesh = face.mesh;
-    const int n = face.clippedCount;
-    if (mesh == nullptr || n < 3 || n > Face::kMaxClipped || !TargetIsDrawable(target)) return NoRows();
+bool SetupEdges(const RasterPolygon& polygon, const SoftRenderTarget& target, EdgeKind kind) {
+    const int n = polygon.count;
+    if (n < 3 || n > RasterPolygon::kMaxCorners || !TargetIsDrawable(target)) return NoRows();
 
     float texWidth = 0.0f, texHeight = 0.0f;
     if (kind != EdgeKind::Flat) {
-        const Texture* texture = ReadableTexture(face);
+        const Texture* texture = ReadableTexture(polygon.material);
         if (texture == nullptr) return NoRows();
         texWidth = static_cast<float>(texture->width);
         texHeight = static_cast<float>(texture->height);
     }
 
     // The polygon's values, vertex by vertex in clipped order.
-    float values[Face::kMaxClipped][kValues];
-    float ys[Face::kMaxClipped];
+    float values[RasterPolygon::kMaxCorners][kValues];
+    float ys[RasterPolygon::kMaxCorners];
     float smallest = static_cast<float>(target.height + 1);
     float largest = -1.0f;
     for (int i = 0; i < n; ++i) {
-        const int32_t at = face.clipped[i];
-        if (at < 0 || at >= mesh->screenCount || static_cast<size_t>(at) >= mesh->screen.size())
-            return NoRows();
-        const ScreenVertex& s = mesh->screen[static_cast<size_t>(at)];
+        const RasterVertex& s = polygon.corners[i];
         if (!(std::fabs(s.sx) < kMaxScreenCoordinate) || !(std::fabs(s.sy) < kMaxScreenCoordinate)) {
             return NoRows();
         }
@@ -143,20 +138,4 @@ bool SetupEdges(Face& face, const SoftRenderTarget& target, EdgeKind kind) {
         }
     }
     return true;
-}
-
-bool Face::SetupFlatEdges(SoftRenderTarget* target) {
-    return target != nullptr ? SetupEdges(*this, *target, EdgeKind::Flat) : NoRows();
-}
-
-bool Face::SetupAffineEdges(SoftRenderTarget* target) {
-    return target != nullptr ? SetupEdges(*this, *target, EdgeKind::Affine) : NoRows();
-}
-
-bool Face::SetupPerspectiveEdges(SoftRenderTarget* target) {
-    return target != nullptr ? SetupEdges(*this, *target, EdgeKind::Perspective) : NoRows();
-}
-
-bool Face::SetupPerspectiveLitEdges(SoftRenderTarget* target) {
-    return target != nullptr ? SetupEdges(*this, *target, EdgeKind::PerspectiveLit) : NoRows();
 }

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "LIBWIN/engine/soft/RasterPolygon.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
 
+class Material;
 class Texture;
-struct Face;
 
 struct EdgeValues {
     float x, z, u, v, light;
@@ -31,8 +32,8 @@ bool TargetIsDrawable(const SoftRenderTarget& target);
 
 // The material's texture when its texels can be read for the whole
 // width x height, else null (a bitmap that failed to load has none).
-const Texture* ReadableTexture(const Face& face);
+const Texture* ReadableTexture(const Material* material);
 
-// Fills the edge tables for the face; false (with no rows) when it lies wholly
-// above or below the target or cannot be drawn.
-bool SetupEdges(Face& face, const SoftRenderTarget& target, EdgeKind kind);
+// Fills the edge tables for the polygon; false (with no rows) when it lies
+// wholly above or below the target or cannot be drawn.
+bool SetupEdges(const RasterPolygon& polygon, const SoftRenderTarget& target, EdgeKind kind);

@@ -1,13 +1,11 @@
-// The software rasteriser as the meshes see it: a clipped, projected face is
-// handed over through its edge set-ups and fills (members of Face), which build
-// one span per row and pass it to a span writer drawing into a
-// SoftRenderTarget.
+// The software rasteriser's span writers and tables: a clipped, projected
+// polygon is set up into the edge tables, whose rows become spans that a
+// writer draws into a SoftRenderTarget.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "LIBWIN/engine/mesh/Face.h"
 #include "LIBWIN/engine/soft/SoftRenderTarget.h"
 #include "LIBWIN/engine/soft/Span.h"
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "LIBWIN/engine/soft/EdgeTables.h"
+#include "LIBWIN/engine/soft/SpanTree.h"
+
 void SoftRenderTarget::SetViewport(int32_t l, int32_t t, int32_t r, int32_t b) {
     left = l;
     top = t;
@@ -50,4 +53,28 @@ void SoftRenderTarget::SetBuffer(uint8_t* pixels, int32_t rowPitch) {
 
 void SoftRenderTarget::ClearDepth(uint8_t b) {
     std::fill(depth.begin(), depth.end(), static_cast<uint16_t>(b * 0x101));
+}
+
+void SoftRenderTarget::InsertSpan(int32_t row, const Span& span) {
+    if (row < top || row > bottom || static_cast<size_t>(row - top) >= spanRoots.size()) return;
+    spanCount += InsertSpanPieces(&spanRoots[static_cast<size_t>(row - top)], span);
+}
+
+void SoftRenderTarget::ClearRowRoots() {
+    for (Span*& root : spanRoots) root = nullptr;
+}
+
+void SoftRenderTarget::ResetSpans() {
+    for (Span* root : spanRoots) FreeSpanTree(root);
+    ClearRowRoots();
+    spanCount = 0;
+}
+
+void SoftRenderTarget::DrawSpans() {
+    if (!TargetIsDrawable(*this)) return;
+    for (size_t i = 0; i < spanRoots.size(); ++i) {
+        if (spanRoots[i] == nullptr) continue;
+        DrawSpanTree(spanRoots[i], top + static_cast<int32_t>(i));
+    }
+    ResetSpans();
 }

@@ -18,22 +18,23 @@ constexpr SpanWriter kWriters[4][2] = {
     {DrawSpanPerspectiveLitDepthTest, DrawSpanPerspectiveLitDepthWrite},
 };
 
-void FillRows(Face& face, SoftRenderTarget* target, EdgeKind kind, uint8_t writeOnly) {
+}  // namespace
+
+void FillRows(const Material* material, uint16_t tag, SoftRenderTarget* target, EdgeKind kind,
+              uint8_t writeOnly) {
     if (target == nullptr || !TargetIsDrawable(*target)) return;
-    const Texture* texture = ReadableTexture(face);
+    const Texture* texture = ReadableTexture(material);
     if (kind != EdgeKind::Flat && texture == nullptr) return;
     const SpanWriter writer = kWriters[static_cast<int>(kind)][writeOnly != 0 ? 1 : 0];
     const int32_t first = std::max(g_EdgeTables.firstRow, target->top);
     const int32_t end = std::min(g_EdgeTables.endRow, target->bottom + 1);
     Span span;
     for (int32_t row = first; row < end; ++row) {
-        if (!BuildRowSpan(face, texture, *target, kind, row, span)) continue;
+        if (!BuildRowSpan(material, tag, texture, *target, kind, row, span)) continue;
         SelectSpanRow(*target, row);
         writer(&span);
     }
 }
-
-}  // namespace
 
 void SelectSpanRow(SoftRenderTarget& target, int32_t row) {
     g_SpanRow.colour = target.colour + static_cast<ptrdiff_t>(row) * target.pitch;
@@ -41,8 +42,8 @@ void SelectSpanRow(SoftRenderTarget& target, int32_t row) {
         target.depth.data() + static_cast<size_t>(row - target.top) * static_cast<size_t>(target.width);
 }
 
-bool BuildRowSpan(const Face& face, const Texture* texture, SoftRenderTarget& target, EdgeKind kind,
-                  int32_t row, Span& span) {
+bool BuildRowSpan(const Material* material, uint16_t tag, const Texture* texture, SoftRenderTarget& target,
+                  EdgeKind kind, int32_t row, Span& span) {
     const EdgeValues& l = g_EdgeTables.left[row];
     const EdgeValues& r = g_EdgeTables.right[row];
     float w = r.x - l.x;
@@ -95,32 +96,16 @@ bool BuildRowSpan(const Face& face, const Texture* texture, SoftRenderTarget& ta
         span.light = light;
         span.dlight = dl;
     }
-    span.material = face.material;
-    if (face.material != nullptr) {
-        span.paletteIndex = face.material->paletteIndex;
+    span.material = material;
+    if (material != nullptr) {
+        span.paletteIndex = material->paletteIndex;
         if (texture != nullptr) {
             span.texels = texture->pixels.data();
             span.textureShift = texture->log2Width;
             span.textureMask = texture->mask;
         }
     }
-    span.tag = face.tag;
+    span.tag = tag;
     span.target = &target;
     return true;
-}
-
-void Face::FillFlat(SoftRenderTarget* target, uint8_t writeOnly) {
-    FillRows(*this, target, EdgeKind::Flat, writeOnly);
-}
-
-void Face::FillAffine(SoftRenderTarget* target, uint8_t writeOnly) {
-    FillRows(*this, target, EdgeKind::Affine, writeOnly);
-}
-
-void Face::FillPerspective(SoftRenderTarget* target, uint8_t writeOnly) {
-    FillRows(*this, target, EdgeKind::Perspective, writeOnly);
-}
-
-void Face::FillPerspectiveLit(SoftRenderTarget* target, uint8_t writeOnly) {
-    FillRows(*this, target, EdgeKind::PerspectiveLit, writeOnly);
 }

@@ -3,23 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "LIBWIN/engine/core/NodePool.h"
+#include "LIBWIN/engine/core/ThreadedTree.h"
 #include "LIBWIN/engine/soft/EdgeTables.h"
 #include "LIBWIN/engine/soft/SoftRaster.h"
 #include "LIBWIN/engine/soft/SpanFill.h"
 
 namespace {
 
-Span g_spans[kSpanPoolSize];
-Span* g_freeSpans = nullptr;
-bool g_spansLinked = false;
-int g_spansInUse = 0;
-
-void LinkSpans() {
-    for (int i = 0; i < kSpanPoolSize; ++i)
-        g_spans[i].right = i + 1 < kSpanPoolSize ? &g_spans[i + 1] : nullptr;
-    g_freeSpans = &g_spans[0];
-    g_spansLinked = true;
-}
+NodePool<Span, kSpanPoolSize> g_spans;
 
 // The part [x0, x1) of a span, its start values moved to pixel x0.
 void CutPiece(const Span& whole, int32_t x0, int32_t x1, Span& piece) {
@@ -63,106 +55,47 @@ int32_t InsertPieces(Span** link, const Span& whole, int32_t x0, int32_t x1) {
 }
 
 void DrawTree(Span* root, int32_t row) {
-    // In-order by threading, restoring the tree as it goes.
-    Span* at = root;
-    while (at != nullptr) {
-        Span* next = nullptr;
-        bool visit = false;
-        if (at->left == nullptr) {
-            visit = true;
-            next = at->right;
+    WalkInOrder(root, [row](Span* span) {
+        if (span->target == nullptr) return;
+        SelectSpanRow(*span->target, row);
+        if (span->texels != nullptr) {
+            DrawSpanPerspectiveDepthTest(span);
         } else {
-            Span* before = at->left;
-            while (before->right != nullptr && before->right != at) before = before->right;
-            if (before->right == nullptr) {
-                before->right = at;
-                next = at->left;
-            } else {
-                before->right = nullptr;
-                visit = true;
-                next = at->right;
-            }
+            DrawSpanFlatDepthTest(span);
         }
-        if (visit && at->target != nullptr) {
-            SelectSpanRow(*at->target, row);
-            if (at->texels != nullptr) {
-                DrawSpanPerspectiveDepthTest(at);
-            } else {
-                DrawSpanFlatDepthTest(at);
-            }
-        }
-        at = next;
-    }
+    });
 }
 
 }  // namespace
 
 Span* AllocSpan() {
-    if (!g_spansLinked) LinkSpans();
-    Span* span = g_freeSpans;
-    if (span == nullptr) return nullptr;
-    g_freeSpans = span->right;
-    *span = Span{};
-    ++g_spansInUse;
-    return span;
+    return g_spans.Alloc();
 }
 
 void FreeSpanTree(Span* root) {
-    Span* pending = root;
-    while (pending != nullptr) {
-        Span* node = pending;
-        if (node->left != nullptr) {
-            Span* child = node->left;
-            node->left = child->right;
-            child->right = node;
-            pending = child;
-            continue;
-        }
-        pending = node->right;
-        node->right = g_freeSpans;
-        g_freeSpans = node;
-        --g_spansInUse;
-    }
+    ReleaseTree(root, [](Span* span) { g_spans.Release(span); });
 }
 
 int SpansInUse() {
-    return g_spansInUse;
+    return g_spans.InUse();
 }
 
-void SoftRenderTarget::InsertSpan(int32_t row, const Span& span) {
-    if (row < top || row > bottom || static_cast<size_t>(row - top) >= spanRoots.size() ||
-        span.x1 <= span.x0) {
-        return;
-    }
-    spanCount += InsertPieces(&spanRoots[static_cast<size_t>(row - top)], span, span.x0, span.x1);
+int32_t InsertSpanPieces(Span** root, const Span& span) {
+    if (span.x1 <= span.x0) return 0;
+    return InsertPieces(root, span, span.x0, span.x1);
 }
 
-void SoftRenderTarget::ClearRowRoots() {
-    for (Span*& root : spanRoots) root = nullptr;
+void DrawSpanTree(Span* root, int32_t row) {
+    DrawTree(root, row);
 }
 
-void SoftRenderTarget::ResetSpans() {
-    for (Span* root : spanRoots) FreeSpanTree(root);
-    ClearRowRoots();
-    spanCount = 0;
-}
-
-void SoftRenderTarget::DrawSpans() {
-    if (!TargetIsDrawable(*this)) return;
-    for (size_t i = 0; i < spanRoots.size(); ++i) {
-        if (spanRoots[i] == nullptr) continue;
-        DrawTree(spanRoots[i], top + static_cast<int32_t>(i));
-    }
-    ResetSpans();
-}
-
-void Face::RasterizeToSpans(SoftRenderTarget* target) {
-    if (target == nullptr) return;
-    const Texture* texture = ReadableTexture(*this);
+void RasterizePolygonToSpans(const RasterPolygon& polygon, SoftRenderTarget& target) {
+    const Texture* texture = ReadableTexture(polygon.material);
     const EdgeKind kind = texture != nullptr ? EdgeKind::Perspective : EdgeKind::Flat;
-    if (!SetupEdges(*this, *target, kind)) return;
+    if (!SetupEdges(polygon, target, kind)) return;
     Span span;
     for (int32_t row = g_EdgeTables.firstRow; row < g_EdgeTables.endRow; ++row) {
-        if (BuildRowSpan(*this, texture, *target, kind, row, span)) target->InsertSpan(row, span);
+        if (BuildRowSpan(polygon.material, polygon.tag, texture, target, kind, row, span))
+            target.InsertSpan(row, span);
     }
 }

@@ -15,10 +15,12 @@ struct RecordedDraw {
     std::vector<WORD> indices;          // empty for DrawPrimitive
     std::array<DWORD, D3DRENDERSTATE_COUNT> states;
     IDirect3DTexture2* texture;  // stage 0 at the time of the call
+    DWORD stateCalls = 0;        // SetRenderState and SetTexture calls since the previous draw
 };
 
 // While recording, every DrawPrimitive / DrawIndexedPrimitive of any device is
-// appended (and still drawn).
+// appended (and still drawn). Taking the draws also restarts the count of
+// state calls.
 void RecordDraws(bool on);
 std::vector<RecordedDraw> TakeRecordedDraws();
 

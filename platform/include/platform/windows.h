@@ -341,3 +341,8 @@ int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR form
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+// ---- Foreground window ----------------------------------------------------
+
+// The window that has the input focus (else the newest visible one), or null.
+HWND GetForegroundWindow();

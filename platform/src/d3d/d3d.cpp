@@ -311,6 +311,7 @@ HRESULT platform::Device::EndScene() {
 }
 
 HRESULT platform::Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    platform::CountStateCall();
     if (state == 0 || state >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
     if (platform::testing::ArmedWithValue("d3d.renderstate", std::to_string(state))) return DDERR_GENERIC;
     states[state] = value;
@@ -331,6 +332,7 @@ HRESULT platform::Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 }
 
 HRESULT platform::Device::SetTexture(DWORD stage, IDirect3DTexture2* given) {
+    platform::CountStateCall();
     Texture* newTexture = Impl(given);
     if (stage != 0) return DDERR_INVALIDPARAMS;
     if (newTexture) newTexture->AddRef();

@@ -16,6 +16,7 @@ namespace {
 std::mutex g_recordLock;
 bool g_recording = false;
 std::vector<testing::RecordedDraw> g_recorded;
+DWORD g_stateCalls = 0;  // since the last recorded draw
 
 DDPIXELFORMAT Rgb16(DWORD r, DWORD g, DWORD b, DWORD a) {
     DDPIXELFORMAT format{};
@@ -186,6 +187,8 @@ HRESULT DrawVertices(Device& device, D3DPRIMITIVETYPE type, DWORD format, const 
             testing::RecordedDraw draw{type, format,        std::vector<D3DTLVERTEX>(tl, tl + count),
                                        {},   device.states, device.texture};
             if (indices) draw.indices.assign(indices, indices + indexCount);
+            draw.stateCalls = g_stateCalls;
+            g_stateCalls = 0;
             g_recorded.push_back(std::move(draw));
         }
     }
@@ -245,6 +248,11 @@ HRESULT ClearTarget(Device& device, DWORD count, const D3DRECT* rects, DWORD fla
     return D3D_OK;
 }
 
+void CountStateCall() {
+    std::lock_guard guard(g_recordLock);
+    if (g_recording) ++g_stateCalls;
+}
+
 namespace testing {
 
 void RecordDraws(bool on) {
@@ -257,6 +265,7 @@ std::vector<RecordedDraw> TakeRecordedDraws() {
     std::lock_guard guard(g_recordLock);
     std::vector<RecordedDraw> taken;
     taken.swap(g_recorded);
+    g_stateCalls = 0;
     return taken;
 }
 

@@ -103,6 +103,27 @@ TEST_F(KeyframeSetTest, ChildrenFollowTheirParentOnlyWithTheHierarchyFlag) {
     ExpectVec(Apply(*body, Vec3(0, 0, 0)), 10, 0, 0);
 }
 
+// Three levels: the hand is placed in the arm's space, which is placed in the
+// body's; the body's scale shows whether the matrices are joined in the
+// right order and whether the arm's is the joined one when the hand takes it.
+TEST_F(KeyframeSetTest, GrandchildrenFollowTheWholeChainOfParents) {
+    TriMesh* body = AddMesh({{0, 0, 0}});
+    TriMesh* arm = AddMesh({{0, 0, 0}});
+    TriMesh* hand = AddMesh({{0, 0, 0}});
+    KeyNode* bodyNode = AddNode(1, -1, body);
+    bodyNode->tracks[kTrackPosition] = MakeTrack({{0, 10, 0, 0}});
+    bodyNode->tracks[kTrackScale] = MakeTrack({{0, 2, 1, 1}});
+    AddNode(2, 1, arm)->tracks[kTrackPosition] = MakeTrack({{0, 1, 0, 0}});
+    AddNode(3, 2, hand)->tracks[kTrackPosition] = MakeTrack({{0, 1, 3, 0}});
+
+    AnimationFlags = kAnimHierarchy;
+    set_.Evaluate();
+    ExpectVec(Apply(*body, Vec3(1, 0, 0)), 12, 0, 0);
+    ExpectVec(Apply(*arm, Vec3(0, 0, 0)), 12, 0, 0);
+    ExpectVec(Apply(*hand, Vec3(0, 0, 0)), 14, 3, 0);
+    ExpectVec(Apply(*hand, Vec3(1, 0, 0)), 16, 3, 0);
+}
+
 TEST_F(KeyframeSetTest, NodeNamingItsOwnIdIsNotItsOwnChild) {
     TriMesh* mesh = AddMesh({{0, 0, 0}});
     KeyNode* node = AddNode(3, 3, mesh);

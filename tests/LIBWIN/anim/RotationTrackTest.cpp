@@ -88,6 +88,32 @@ TEST(RotationTangents, TensionPullsTheTangentsAway) {
     ExpectQuat(middle->outgoingQuat, TurnAboutY(kPi / 2.0f + kPi / 4.0f));
 }
 
+// A turn that slows down: a quarter turn, then an eighth of that. The inner
+// key's tangent quaternions lie 3/32 of a half turn past it, so halfway
+// through the first segment the spline leads the plain blend by 3/128 of a
+// half turn.
+TEST(RotationTrack, SplineFollowsTheTangentQuaternions) {
+    auto track = std::make_unique<KeyTrack>();
+    const float turns[] = {0.0f, kPi / 2.0f, kPi / 2.0f + kPi / 8.0f};
+    for (int i = 0; i < 3; ++i) {
+        auto* key = new Key();
+        key->value[1] = 1.0f;
+        key->absolute = TurnAboutY(turns[i]);
+        track->AppendKey(key, 10 * i);
+    }
+    track->ComputeRotationTangents();
+    ExpectQuat(track->keys.first->next->incomingQuat, TurnAboutY(kPi / 2.0f + 3.0f * kPi / 32.0f));
+
+    Quat q;
+    AnimationFlags = 0;
+    ASSERT_EQ(track->EvalRotation(5.0f, q), 0);
+    ExpectQuat(q, TurnAboutY(kPi / 4.0f + 3.0f * kPi / 128.0f));
+    AnimationFlags = kAnimSlerpRotation;
+    ASSERT_EQ(track->EvalRotation(5.0f, q), 0);
+    ExpectQuat(q, TurnAboutY(kPi / 4.0f));
+    AnimationFlags = 0;
+}
+
 TEST(RotationTrack, EmptyTrackIsRefused) {
     KeyTrack track;
     Quat q;

@@ -136,6 +136,41 @@ TEST(VectorTrack, LoopingTrackJoinsItsEndsSmoothly) {
     EXPECT_NEAR(once->keys.last->incoming[0], -15.0f, 1e-5f);
 }
 
+// Unevenly spaced keys: the ends of a loop take their neighbours one period
+// away (the key at 20 seen from the first key lies at 20 - 50 = -30, the key
+// at 10 seen from the last at 60), and that spacing weights the tangents.
+TEST(VectorTrack, LoopingTrackShiftsTheNeighboursOfItsEndsByThePeriod) {
+    auto loop = MakeTrack({{0, 0}, {10, 10}, {20, 5}, {50, 0}}, kTrackLoop);
+    loop->ComputeTangents();
+    EXPECT_NEAR(loop->keys.first->incoming[0], 3.75f, 1e-5f);
+    EXPECT_NEAR(loop->keys.first->outgoing[0], 1.25f, 1e-5f);
+    EXPECT_NEAR(loop->keys.last->incoming[0], 3.75f, 1e-5f);
+    EXPECT_NEAR(loop->keys.last->outgoing[0], 1.25f, 1e-5f);
+}
+
+// Keys from the reserved room and keys from the heap live side by side; the
+// room gives out what was reserved and no more.
+TEST(VectorTrack, ReservedKeysMixWithAppendedOnes) {
+    KeyTrack track;
+    track.ReserveKeys(2);
+    Key* first = track.NewKey();
+    ASSERT_NE(first, nullptr);
+    first->value[0] = 0.0f;
+    track.AppendKey(first, 0);
+    auto* middle = new Key();
+    middle->value[0] = 10.0f;
+    track.AppendKey(middle, 10);
+    Key* last = track.NewKey();
+    ASSERT_NE(last, nullptr);
+    last->value[0] = 20.0f;
+    track.AppendKey(last, 20);
+    EXPECT_EQ(track.NewKey(), nullptr);
+    track.ComputeTangents();
+    EXPECT_EQ(track.keyCount, 3);
+    EXPECT_NEAR(EvalX(track, 10.0f), 10.0f, 1e-5f);
+    EXPECT_NEAR(EvalX(track, 15.0f), 15.0f, 1e-4f);
+}
+
 TEST(VectorTrack, SearchRestartsWhenTimeGoesBack) {
     auto track = MakeTrack({{0, 0}, {10, 10}, {20, 40}});
     track->ComputeTangents();

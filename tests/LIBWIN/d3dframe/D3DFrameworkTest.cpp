@@ -301,6 +301,20 @@ TEST_F(D3DFrameworkTest, ReleasingTwiceIsHarmless) {
     EXPECT_EQ(framework_.Initialize(window_, nullptr, nullptr, &mode_, kMenuMode), S_OK);
 }
 
+// Initialising a framework that still holds objects releases them first.
+TEST_F(D3DFrameworkTest, SecondInitializeReleasesTheFirstObjects) {
+    ASSERT_EQ(framework_.Initialize(window_, nullptr, &hal_, &mode_, kAccelerator), S_OK);
+    // Every object of the first set holds its DirectDraw object: this reference
+    // is the last once they are all released.
+    IDirectDraw4* first = framework_.directDraw;
+    first->AddRef();
+    ASSERT_EQ(framework_.Initialize(window_, nullptr, nullptr, &mode_, kMenuMode), S_OK);
+    EXPECT_EQ(framework_.device3D, nullptr);
+    EXPECT_EQ(framework_.zBuffer, nullptr);
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_NE(framework_.primarySurface, nullptr);
+}
+
 TEST_F(D3DFrameworkTest, DeviceStillReferencedIsLoggedAndReported) {
     ASSERT_EQ(framework_.Initialize(window_, nullptr, &hal_, &mode_, kAccelerator), S_OK);
     Arm("d3d.holdref");

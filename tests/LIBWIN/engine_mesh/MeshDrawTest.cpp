@@ -222,10 +222,12 @@ TEST_F(MeshDrawTest, ClippingStopsWhenScreenVerticesRunOut) {
         for (Face& f : mesh_.faces) f.twoSided = 1;
     }
     const auto draws = Frame();
-    EXPECT_GT(draws.size(), 0u);
-    EXPECT_LT(draws.size(), 60u);
+    // Each face makes two vertices at each of the four planes on its way to
+    // the screen's rectangle: 3 + 13 x 8 = 107 of the 109, and the 14th face
+    // finds no room.
+    EXPECT_EQ(draws.size(), 13u);
     EXPECT_LE(mesh_.screenCount, mesh_.screenCapacity);
-    for (const RecordedDraw& d : draws) EXPECT_LE(d.vertices.size(), 8u);
+    for (const RecordedDraw& d : draws) EXPECT_EQ(d.vertices.size(), 4u);
 }
 
 TEST_F(MeshDrawTest, VertexLightIsTheMeanOfItsFacesAndStaysInRange) {
@@ -312,6 +314,25 @@ TEST_F(MeshDrawTest, NothingIsDrawnBeforePrepareOrWithTheSoftwareRenderer) {
     UseDirect3D();
 }
 
+// New vertex or face arrays make the last prepare's clipped lists meaningless:
+// nothing is drawn from them until the mesh is prepared again.
+TEST_F(MeshDrawTest, NothingIsDrawnAfterReallocationUntilTheNextPrepare) {
+    // Crossing the left edge, so its clipped list holds vertices past the first three.
+    AddFaces({{-10.0f, 0.0f, 10.0f}, {0.0f, 1.0f, 10.0f}, {0.0f, 0.0f, 10.0f}}, {{0, 1, 2}});
+    ASSERT_EQ(Frame().size(), 1u);
+    ASSERT_GT(mesh_.faces[0].clipped[3], 2);
+
+    mesh_.AllocVertices(3);
+    mesh_.DrawD3D(camera_.get());
+    EXPECT_TRUE(TestDevice::Draws().empty());
+
+    AddFaces(kFacing, {{0, 1, 2}});
+    EXPECT_EQ(Frame().size(), 1u);
+    mesh_.AllocFaces(1);
+    mesh_.DrawD3D(camera_.get());
+    EXPECT_TRUE(TestDevice::Draws().empty());
+}
+
 TEST_F(MeshDrawTest, MaterialSetsTextureAndColourOnlyWhenItChanges) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof desc;
@@ -352,6 +373,13 @@ TEST_F(MeshDrawTest, MaterialSetsTextureAndColourOnlyWhenItChanges) {
     EXPECT_EQ(draws[2].vertices[0].color, 0xFFFF7FFFu);
     EXPECT_EQ(draws[3].texture, nullptr);
     EXPECT_EQ(draws[3].vertices[0].color, 0xFFFFFFFFu);
+    // State calls: shade mode and blend factors, then the first face's texture
+    // and its three two-sided states; a later face only sets its texture, and
+    // only when its material differs from the one before.
+    EXPECT_EQ(draws[0].stateCalls, 7u);
+    EXPECT_EQ(draws[1].stateCalls, 0u);
+    EXPECT_EQ(draws[2].stateCalls, 1u);
+    EXPECT_EQ(draws[3].stateCalls, 1u);
 
     device_.device()->SetTexture(0, nullptr);
     d3dTexture->Release();

@@ -132,4 +132,53 @@ TEST(MeshGeometry, UnclippedProjectionTakesEveryFaceWhole) {
     EXPECT_EQ(mesh.faces[1].draw, 0u);
 }
 
+// A vertex made by clipping lies on the plane, with texture coordinates,
+// light and colour interpolated along its edge.
+TEST(MeshGeometry, ClippingInterpolatesTheNewVertices) {
+    TriMesh mesh;
+    mesh.AllocVertices(3);
+    mesh.AllocFaces(1);
+    struct Corner {
+        Vec3 view;
+        float u, v, light, red;
+    };
+    const Corner corners[] = {
+        {{-1, 0, 10}, 0.0f, 0.0f, 0.0f, 0.0f},
+        {{1, 0, 10}, 1.0f, 2.0f, 1.0f, 1.0f},
+        {{1, 1, 10}, 1.0f, 0.0f, 0.5f, 0.5f},
+    };
+    for (int i = 0; i < 3; ++i) {
+        ScreenVertex& s = mesh.screen[static_cast<size_t>(i)];
+        s.view = corners[i].view;
+        s.u = corners[i].u;
+        s.v = corners[i].v;
+        s.light = corners[i].light;
+        s.r = s.g = s.b = s.a = corners[i].red;
+    }
+    mesh.screenCount = 3;
+    Face& face = mesh.faces[0];
+    face.clippedCount = 3;
+    for (int k = 0; k < 3; ++k) face.clipped[k] = k;
+
+    // Keep x >= 0: both edges into vertex 0 are cut halfway.
+    ASSERT_EQ(face.ClipToPlane(Plane{{1.0f, 0.0f, 0.0f}, 0.0f}), 4);
+    ASSERT_EQ(mesh.screenCount, 5);
+    const ScreenVertex& in = mesh.screen[static_cast<size_t>(face.clipped[0])];
+    const ScreenVertex& out = mesh.screen[static_cast<size_t>(face.clipped[3])];
+    EXPECT_EQ(face.clipped[1], 1);
+    EXPECT_EQ(face.clipped[2], 2);
+    EXPECT_FLOAT_EQ(in.view.x, 0.0f);
+    EXPECT_FLOAT_EQ(in.u, 0.5f);
+    EXPECT_FLOAT_EQ(in.v, 1.0f);
+    EXPECT_FLOAT_EQ(in.light, 0.5f);
+    EXPECT_FLOAT_EQ(in.r, 0.5f);
+    EXPECT_EQ(in.projected, 0);
+    EXPECT_FLOAT_EQ(out.view.x, 0.0f);
+    EXPECT_FLOAT_EQ(out.view.y, 0.5f);
+    EXPECT_FLOAT_EQ(out.u, 0.5f);
+    EXPECT_FLOAT_EQ(out.v, 0.0f);
+    EXPECT_FLOAT_EQ(out.light, 0.25f);
+    EXPECT_FLOAT_EQ(out.a, 0.25f);
+}
+
 }  // namespace

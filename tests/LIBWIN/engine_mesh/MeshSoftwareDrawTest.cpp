@@ -40,6 +40,13 @@ class MeshSoftwareDrawTest : public ::testing::Test {
 
     void TearDown() override { UseDirect3D(); }
 
+    // The triangle's area on the screen: 4 x 4 at depth 10 (about 24,600 pixels).
+    int ScreenArea() const {
+        const float width = 4.0f / 10.0f * camera_->projection.At(0, 0) * 320.0f;
+        const float height = 4.0f / 10.0f * camera_->projection.At(1, 1) * 240.0f;
+        return static_cast<int>(0.5f * width * height);
+    }
+
     int CountFlatPixels() const {
         return static_cast<int>(
             std::count_if(pixels_.begin(), pixels_.end(), [](uint8_t p) { return p >= 100; }));
@@ -53,7 +60,7 @@ class MeshSoftwareDrawTest : public ::testing::Test {
 TEST_F(MeshSoftwareDrawTest, UntexturedFaceIsFilledFlat) {
     mesh_.Prepare(camera_.get());
     mesh_.DrawSoftware(camera_.get());
-    EXPECT_GT(CountFlatPixels(), 1000);
+    EXPECT_NEAR(CountFlatPixels(), ScreenArea(), ScreenArea() / 100);
     EXPECT_EQ(pixels_[240 * 640 + 320], 115);  // full light: level 15
 }
 
@@ -63,7 +70,7 @@ TEST_F(MeshSoftwareDrawTest, TextureWithoutPixelsIsDrawnFlat) {
     mesh_.faces[0].material = &material;
     mesh_.Prepare(camera_.get());
     mesh_.DrawSoftware(camera_.get());
-    EXPECT_GT(CountFlatPixels(), 1000);
+    EXPECT_NEAR(CountFlatPixels(), ScreenArea(), ScreenArea() / 100);
 }
 
 TEST_F(MeshSoftwareDrawTest, NothingIsDrawnWithDirect3DOrBeforePrepare) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,43 @@ TEST_F(ObjectGroupTest, FacesSortUntexturedFirstThenByPathBytes) {
     }
     const Material* rest[] = {bUpper, a, a, b, b};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(mesh->faces[3 + i].material, rest[i]) << i;
+}
+
+// Many faces over textures of which two share a path: the paths never go down
+// along the sorted faces, and faces of one texture keep their file order.
+TEST_F(ObjectGroupTest, SortedFacesRunInPathOrder) {
+    std::vector<std::unique_ptr<Material>> materials;
+    for (const char* path : {"z.bmp", "", "m.bmp", "a.bmp", "m.bmp", "Z.bmp"}) {
+        auto m = std::make_unique<Material>();
+        m->texture = std::make_unique<Texture>();
+        m->texture->path = path;
+        materials.push_back(std::move(m));
+    }
+    materials.push_back(std::make_unique<Material>());
+
+    ObjectGroup group;
+    TriMesh* mesh = AddTriMesh(group, {{0, 0, 0}});
+    mesh->AllocFaces(500);
+    uint32_t seed = 12345;
+    for (int i = 0; i < 500; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        mesh->faces[i].material = (seed >> 16) % 9 == 8 ? nullptr : materials[(seed >> 16) % 7].get();
+        mesh->faces[i].normalIndex = i;  // the file order, to check it is kept
+    }
+    group.SortFacesByTexture();
+
+    auto path = [](const Face& f) -> std::string {
+        return f.material != nullptr && f.material->texture ? f.material->texture->path : "";
+    };
+    for (int i = 1; i < 500; ++i) {
+        const Face& before = mesh->faces[i - 1];
+        const Face& face = mesh->faces[i];
+        ASSERT_LE(std::strcmp(path(before).c_str(), path(face).c_str()), 0) << i;
+        if (!path(face).empty() && path(before) == path(face)) {
+            EXPECT_LT(before.normalIndex, face.normalIndex) << i;
+        }
+    }
+    EXPECT_EQ(path(mesh->faces[499]), "z.bmp");
 }
 
 TEST_F(ObjectGroupTest, RenderPreparesThenDrawsEachVisibleMesh) {

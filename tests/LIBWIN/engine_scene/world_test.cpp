@@ -137,6 +137,67 @@ TEST_F(WorldTest, AGroupAddedTwiceIsListedOnce) {
     EXPECT_EQ(walked, 2);
 }
 
+// How many items a walk along the next links meets (stopping at a cycle).
+template <typename T>
+int Walk(const LinkedList<T>& list) {
+    int walked = 0;
+    for (const T* item = list.first; item != nullptr && walked < 10; item = item->next) ++walked;
+    return walked;
+}
+
+TEST_F(WorldTest, CamerasLightsAndMeshesAddedTwiceAreListedOnce) {
+    World world;
+    auto* first = new Camera();
+    auto* second = new Camera();
+    world.AddCamera(first);
+    world.AddCamera(second);
+    world.AddCamera(second);
+    world.AddCamera(first);
+    EXPECT_EQ(world.cameras.count, 2);
+    EXPECT_EQ(Walk(world.cameras), 2);
+    EXPECT_EQ(world.cameras.last, second);
+
+    auto* light = new Light();
+    world.AddLight(light);
+    world.AddLight(light);
+    EXPECT_EQ(world.lights.count, 1);
+    EXPECT_EQ(Walk(world.lights), 1);
+
+    ObjectGroup& group = *world.defaultGroup;
+    TriMesh* mesh = group.CreateMesh();
+    group.AttachMesh(mesh);
+    EXPECT_EQ(group.meshes.count, 1);
+    EXPECT_EQ(Walk(group.meshes), 1);
+}
+
+TEST_F(WorldTest, ItemsHandedToAnotherOwnerLeaveTheirOldList) {
+    World world;
+    World other;
+    auto* camera = new Camera();
+    auto* light = new Light();
+    auto* group = new ObjectGroup();
+    world.AddCamera(camera);
+    world.AddLight(light);
+    world.AddGroup(group);
+    TriMesh* mesh = world.defaultGroup->CreateMesh();
+
+    other.AddCamera(camera);
+    other.AddLight(light);
+    other.AddGroup(group);
+    group->AttachMesh(mesh);
+    EXPECT_EQ(world.cameras.count, 0);
+    EXPECT_EQ(world.cameras.first, nullptr);
+    EXPECT_EQ(world.lights.count, 0);
+    EXPECT_EQ(world.groups.count, 1);
+    EXPECT_EQ(Walk(world.groups), 1);
+    EXPECT_EQ(world.defaultGroup->meshes.count, 0);
+    EXPECT_EQ(other.cameras.first, camera);
+    EXPECT_EQ(other.lights.first, light);
+    EXPECT_EQ(other.groups.last, group);
+    EXPECT_EQ(group->meshes.first, mesh);
+    EXPECT_EQ(mesh->group, group);
+}
+
 TEST_F(WorldTest, RenderDrawsEveryGroupPerEnabledCameraAfterItsLights) {
     {
         World world;

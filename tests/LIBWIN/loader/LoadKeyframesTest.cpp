@@ -220,3 +220,65 @@ TEST_F(LoaderTest, NodeBoundToADroppedMeshIsUnbound) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and ids are found the same way in a small file and in one of many
+// objects and nodes: the first mesh in list order with the name, also after
+// an instance name renamed one, and every earlier node of the parent id.
+class ManyNamesTest : public LoaderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ManyNamesTest, NodesFindTheFirstMeshOfTheirNameAndTheirParents) {
+    const int padding = GetParam();
+    std::vector<Chunk> objects;
+    std::vector<Chunk> nodes;
+    for (int i = 0; i < padding; ++i) {
+        const std::string name = "pad" + std::to_string(i);
+        objects.push_back(BoxObject(name, 1, 0));
+        nodes.push_back(ObjectNode(100 + i, name, 0xFFFF, {}));
+    }
+    objects.push_back(BoxObject("old", 1, 0));
+    objects.push_back(BoxObject("twin", 1, 1));
+    objects.push_back(BoxObject("twin", 1, 2));
+    nodes.push_back(ObjectNode(1, "twin", 0xFFFF, {}));
+    Chunk renamed(0xB002);
+    renamed.Add(Chunk(0xB030).U16(2));
+    renamed.Add(NodeHeader("old", 0xFFFF));
+    renamed.Add(Chunk(0xB011).Str("twin"));
+    nodes.push_back(std::move(renamed));
+    nodes.push_back(ObjectNode(3, "twin", 1, {}));
+    nodes.push_back(ObjectNode(4, "old", 0xFFFF, {}));
+    nodes.push_back(ObjectNode(1, "twin", 0xFFFF, {}));
+    nodes.push_back(ObjectNode(5, "twin", 1, {}));
+    ASSERT_EQ(Load(Model(std::move(objects), {Keyframes(0, 10, std::move(nodes))})), padding + 3);
+
+    ObjectGroup* group = LastGroup();
+    std::vector<const TriMesh*> meshes;
+    for (MeshBase* m = group->meshes.first; m != nullptr; m = m->next)
+        meshes.push_back(static_cast<TriMesh*>(m));
+    ASSERT_EQ(meshes.size(), static_cast<size_t>(padding + 3));
+    const TriMesh* old = meshes[static_cast<size_t>(padding)];
+    const TriMesh* firstTwin = meshes[static_cast<size_t>(padding + 1)];
+    EXPECT_EQ(old->name, "TWIN");
+    EXPECT_EQ(group->FindMesh("TWIN"), old);
+
+    const KeyframeSet& set = *group->keyframes;
+    ASSERT_NE(set.FindNodeById(1), nullptr);
+    EXPECT_EQ(set.FindNodeById(1)->mesh, firstTwin);
+    EXPECT_EQ(set.FindNodeById(2)->mesh, old);
+    EXPECT_EQ(set.FindNodeById(3)->mesh, old);
+    EXPECT_EQ(set.FindNodeById(4), nullptr);
+    // Node 3 is a child of the first node 1; node 5 of both nodes 1.
+    EXPECT_EQ(set.FindNodeById(3)->parent, set.FindNodeById(1));
+    int parentsOfFive = 0;
+    for (const KeyNode* n = set.nodes.first; n != nullptr; n = n->next) {
+        for (const KeyNode* c = n->firstChild; c != nullptr; c = c->nextSibling)
+            if (c->id == 5) ++parentsOfFive;
+    }
+    EXPECT_EQ(parentsOfFive, 2);
+    EXPECT_EQ(set.FindNodeById(100 + padding - 1) != nullptr, padding > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FewAndMany, ManyNamesTest, ::testing::Values(0, 40));
+
+}  // namespace

@@ -29,7 +29,7 @@ TEST_F(LoaderTest, TheFullModelLoads) {
     EXPECT_EQ(LastGroup()->meshes.count, 2);
 }
 
-TEST_F(LoaderTest, EveryTruncationTakesTheFailurePath) {
+TEST_F(LoaderTest, EveryTruncationLoadsNothing) {
     std::vector<size_t> boundaries;
     const std::vector<uint8_t> bytes = Serialize(FullModel(), &boundaries);
     // Every chunk boundary, and every byte of the first chunks as well.
@@ -39,14 +39,10 @@ TEST_F(LoaderTest, EveryTruncationTakesTheFailurePath) {
         World world;
         const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
         const std::string path = Save("cut.lmo", part);
-        const int32_t result = world.LoadModel(path.c_str(), nullptr, 3);
-        // Callers treat any result below 1 as a failed load; a cut inside a
-        // chunk makes the file invalid.
-        if (cut >= 6) {
-            EXPECT_EQ(result, -1) << "cut at " << cut;
-        } else {
-            EXPECT_LT(result, 1) << "cut at " << cut;
-        }
+        // The main chunk now runs past the end of the file, which ends the
+        // file's only level before anything is read: no objects (a result
+        // below 1, which callers treat as a failed load) and no meshes.
+        EXPECT_EQ(world.LoadModel(path.c_str(), nullptr, 3), 0) << "cut at " << cut;
         for (ObjectGroup* g = world.groups.first; g != nullptr; g = g->next) EXPECT_EQ(g->meshes.count, 0);
     }
 }
@@ -80,24 +76,6 @@ const Damage kDamages[] = {
          Chunk main(0x4D4D);
          main.Add(std::move(c));
          return main;
-     }},
-    {"ChunkLongerThanItsParent",
-     [] {
-         Chunk box = BoxObject("box", 1, 0);
-         box.children[0].Length(5000);
-         return Model({std::move(box)});
-     }},
-    {"MainChunkLongerThanTheFile",
-     [] {
-         Chunk m = Model({BoxObject("box", 1, 0)});
-         m.Length(100000);
-         return m;
-     }},
-    {"ChunkLengthPastFourGigabytes",
-     [] {
-         Chunk box = BoxObject("box", 1, 0);
-         box.Length(0xFFFFFFFFu);
-         return Model({std::move(box)});
      }},
     {"VertexCountBeyondTheChunk",
      [] {
@@ -202,11 +180,21 @@ class MalformedModel : public LoaderTest, public ::testing::WithParamInterface<D
 
 TEST_P(MalformedModel, TakesTheFailurePathAndKeepsTheGroupAsItWas) {
     auto* group = new ObjectGroup();
-    ASSERT_EQ(Load(Model({BoxObject("kept", 1, 0)}), group, 3, "good.lmo"), 1);
+    ASSERT_EQ(Load(Model({MaterialEntry({"paint", 10, 20, 30}), BoxObject("kept", 1, 0, "PAINT")},
+                         {Keyframes(0, 10, {ObjectNode(0, "kept", 0xFFFF, {})})}),
+                   group, 3, "good.lmo"),
+              1);
+    const KeyframeSet* keyframes = group->keyframes.get();
+    const int32_t groups = world_.groups.count;
     EXPECT_EQ(Load(GetParam().build(), group, 3, "bad.lmo"), -1);
     EXPECT_EQ(group->meshes.count, 1);
     EXPECT_NE(Mesh(group, "KEPT"), nullptr);
     EXPECT_EQ(group->meshCount, 1);
+    EXPECT_EQ(group->keyframes.get(), keyframes);
+    EXPECT_EQ(group->keyframes->nodes.count, 1);
+    EXPECT_EQ(group->keyframes->endFrame, 10.0f);
+    EXPECT_EQ(world_.materials.count, 1);
+    EXPECT_EQ(world_.groups.count, groups);
     // Whatever the file left behind can still be evaluated and destroyed.
     AnimationFlags = 0x1D;
     if (group->keyframes) group->keyframes->Evaluate();
@@ -216,6 +204,129 @@ INSTANTIATE_TEST_SUITE_P(Damages, MalformedModel, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) {
                              return std::string(info.param.name);
                          });
+
+// A length that runs past the chunk's parent ends the parent's level; what
+// was read before stays and the levels above read on.
+struct PastItsParent {
+    const char* name;
+    std::function<Chunk()> build;
+    int32_t objects;
+    std::vector<const char*> meshes;
+};
+
+const PastItsParent kPastItsParent[] = {
+    {"ObjectPartLongerThanTheObject",
+     [] {
+         Chunk second = BoxObject("second", 1, 2);
+         second.children[0].Length(5000);
+         return Model({BoxObject("first", 1, 0), std::move(second), BoxObject("third", 1, 4)});
+     },
+     3,
+     {"FIRST", "THIRD"}},
+    {"ObjectLengthPastFourGigabytes",
+     [] {
+         Chunk second = BoxObject("second", 1, 2);
+         second.Length(0xFFFFFFFFu);
+         return Model({BoxObject("first", 1, 0), std::move(second)});
+     },
+     1,
+     {"FIRST"}},
+    {"MainChunkLongerThanTheFile",
+     [] {
+         Chunk m = Model({BoxObject("box", 1, 0)});
+         m.Length(100000);
+         return m;
+     },
+     0,
+     {}},
+};
+
+class LengthPastItsParent : public LoaderTest, public ::testing::WithParamInterface<PastItsParent> {};
+
+TEST_P(LengthPastItsParent, EndsTheLevelAndKeepsWhatWasRead) {
+    ASSERT_EQ(Load(GetParam().build()), GetParam().objects);
+    ObjectGroup* group = LastGroup();
+    ASSERT_EQ(group->meshes.count, static_cast<int32_t>(GetParam().meshes.size()));
+    for (const char* name : GetParam().meshes) {
+        TriMesh* mesh = Mesh(group, name);
+        ASSERT_NE(mesh, nullptr) << name;
+        EXPECT_EQ(mesh->faceCount, 12) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LengthPastItsParent, ::testing::ValuesIn(kPastItsParent),
+                         [](const ::testing::TestParamInfo<PastItsParent>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Roll tracks are containers in this format: the track header is read as a
+// chunk, and another tool's header words make a length past the track.
+TEST_F(LoaderTest, CameraRollTrackWithAnyHeaderLeavesTheModelLoadable) {
+    Chunk roll(0xB024);
+    roll.U16(0x0000).U32(0x00010000u).U32(0).U32(1).U32(0).U16(0).F32(0.5f);
+    Chunk camera(0xB003);
+    camera.Add(Chunk(0xB030).U16(1));
+    camera.Add(NodeHeader("cam", 0xFFFF));
+    camera.Add(std::move(roll));
+    ASSERT_EQ(Load(Model({BoxObject("box", 1, 0), CameraObject("cam")},
+                         {Keyframes(0, 10,
+                                    {std::move(camera),
+                                     ObjectNode(2, "box", 0xFFFF, {Track(0xB020, {{0, {1, 2, 3}}})})})})),
+              2);
+    ObjectGroup* group = LastGroup();
+    ASSERT_NE(group->keyframes, nullptr);
+    EXPECT_EQ(group->keyframes->endFrame, 10.0f);
+    KeyNode* box = group->keyframes->FindNodeById(2);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->mesh, Mesh(group, "BOX"));
+    EXPECT_NE(box->tracks[kTrackPosition], nullptr);
+}
+
+// A failed load leaves no trace: the animated group keeps its keyframes, the
+// materials the file began are gone (so a later file of that name fills its
+// own), and a group made or added for the call is not left in the world.
+TEST_F(LoaderTest, FailedLoadLeavesTheWorldAndTheGroupAsTheyWere) {
+    auto* animated = new ObjectGroup();
+    ASSERT_EQ(Load(Model({BoxObject("kept", 1, 0)}, {Keyframes(0, 40, {ObjectNode(0, "kept", 0xFFFF, {})})}),
+                   animated, 3, "good.lmo"),
+              1);
+    KeyframeSet* keyframes = animated->keyframes.get();
+    const int32_t groups = world_.groups.count;
+
+    // Its material is read in full, then a face names a vertex it does not have.
+    const Chunk bad = Model({MaterialEntry({"fresh", 255, 0, 0}),
+                             MeshObject("bad", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 3}}, "FRESH")});
+    EXPECT_EQ(Load(bad, animated, 3, "bad1.lmo"), -1);
+    EXPECT_EQ(animated->keyframes.get(), keyframes);
+    EXPECT_EQ(animated->keyframes->endFrame, 40.0f);
+    EXPECT_EQ(animated->keyframes->nodes.count, 1);
+    EXPECT_EQ(world_.FindMaterial("FRESH"), nullptr);
+
+    EXPECT_EQ(Load(bad, nullptr, 3, "bad2.lmo"), -1);
+    EXPECT_EQ(world_.groups.count, groups);
+
+    ObjectGroup outside;
+    EXPECT_EQ(Load(bad, &outside, 3, "bad3.lmo"), -1);
+    EXPECT_EQ(world_.groups.count, groups);
+    EXPECT_EQ(outside.world, nullptr);
+    EXPECT_EQ(outside.prev, nullptr);
+
+    World other;
+    auto* elsewhere = new ObjectGroup();
+    other.AddGroup(elsewhere);
+    EXPECT_EQ(Load(bad, elsewhere, 3, "bad4.lmo"), -1);
+    EXPECT_EQ(world_.groups.count, groups);
+    EXPECT_EQ(elsewhere->world, &other);
+    EXPECT_EQ(other.groups.last, elsewhere);
+    EXPECT_EQ(other.groups.count, 2);
+
+    ASSERT_EQ(Load(Model({MaterialEntry({"fresh", 0, 255, 0}), BoxObject("box", 1, 0, "FRESH")})), 1);
+    Material* fresh = world_.FindMaterial("FRESH");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->ambient.g, 1.0f);
+    EXPECT_EQ(fresh->ambient.r, 0.0f);
+    EXPECT_EQ(Mesh(LastGroup(), "BOX")->faces[0].material, fresh);
+}
 
 TEST_F(LoaderTest, NonNumbersInTheFileReadAsZero) {
     Chunk v(0x4110);

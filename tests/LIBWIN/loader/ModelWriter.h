@@ -156,8 +156,11 @@ inline Chunk CameraObject(const std::string& name) {
 
 // ---- Materials ------------------------------------------------------------
 
+// Filled in one step: GCC 12 sees a false overflow in three appends here.
 inline Chunk ColourBytes(uint8_t r, uint8_t g, uint8_t b) {
-    return Chunk(0x0011).U8(r).U8(g).U8(b);
+    Chunk c(0x0011);
+    c.data = {r, g, b};
+    return c;
 }
 
 inline Chunk MapChunk(uint16_t kind, const std::string& file) {

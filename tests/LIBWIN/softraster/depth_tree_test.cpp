@@ -7,7 +7,7 @@
 #include "LIBWIN/engine/mesh/RendererMode.h"
 #include "LIBWIN/engine/scene/Camera.h"
 #include "LIBWIN/engine/scene/ObjectGroup.h"
-#include "LIBWIN/engine/soft/DepthTree.h"
+#include "LIBWIN/engine/mesh/DepthTree.h"
 #include "LIBWIN/engine/soft/SpanTree.h"
 #include "tests/LIBWIN/softraster/SoftRasterFixture.h"
 

@@ -259,6 +259,30 @@ TEST_F(PerspectiveWriterTest, LitLevelStaysInsideTheLightMapWhenLightOvershoots)
     EXPECT_EQ(Pixel(2, 12), LightMapValue(GridTexel(2, 4), 0));
 }
 
+// Depth runs from rhw 0.1 to 0.5 over 40 pixels: 100 a pixel, in both the
+// plain and the lit writers and in both modes.
+TEST_F(PerspectiveWriterTest, DepthIsSteppedAcrossTheRow) {
+    auto material = TexturedMaterial(8, 8, 3, GridTexel);
+    for (bool lit : {false, true}) {
+        for (uint8_t writeOnly : {0, 1}) {
+            SCOPED_TRACE(lit ? "lit" : "plain");
+            SCOPED_TRACE(writeOnly);
+            SetUp();
+            ScreenFace f({{0.0f, 0.0f, 0.1f, 0.0f, 0.0f},
+                          {40.0f, 0.0f, 0.5f, 1.0f, 0.0f},
+                          {40.0f, 4.0f, 0.5f, 1.0f, 0.0f},
+                          {0.0f, 4.0f, 0.1f, 0.0f, 0.0f}},
+                         material.get());
+            if (lit) {
+                DrawPerspectiveLit(f, writeOnly);
+            } else {
+                DrawPerspective(f, writeOnly);
+            }
+            for (int x = 0; x < 40; ++x) EXPECT_NEAR(Depth(x, 2), 1000 + 100 * x, 2) << x;
+        }
+    }
+}
+
 TEST_F(PerspectiveWriterTest, DepthCompareByMode) {
     auto a = TexturedMaterial(8, 8, 3, [](int, int) { return uint8_t{61}; });
     auto b = TexturedMaterial(8, 8, 3, [](int, int) { return uint8_t{62}; });
