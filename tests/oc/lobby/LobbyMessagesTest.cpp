@@ -18,7 +18,7 @@ constexpr DPID kStranger = 0x4004;
 std::vector<uint8_t> Message(uint32_t type, std::vector<uint8_t> payload) {
     std::vector<uint8_t> bytes(4 + payload.size());
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(type >> (8 * i));
-    std::memcpy(bytes.data() + 4, payload.data(), payload.size());
+    if (!payload.empty()) std::memcpy(bytes.data() + 4, payload.data(), payload.size());
     return bytes;
 }
 
