@@ -165,6 +165,21 @@ HRESULT ListPlayers(GUID* instance) {
     return g_DirectPlay->EnumPlayers(instance, CountPlayer, nullptr, 0);
 }
 
+static BOOL NoteHostPlayer(DPID player, DWORD, const DPNAME*, DWORD flags, LPVOID context) {
+    if (!(flags & DPENUMPLAYERS_SERVERPLAYER)) return TRUE;
+    *static_cast<DPID*>(context) = player;
+    return FALSE;
+}
+
+HRESULT GetHostPlayerId(DPID* out) {
+    if (!out) return E_INVALIDARG;
+    *out = 0;
+    if (!g_DirectPlay) return E_FAIL;
+    HRESULT code = g_DirectPlay->EnumPlayers(nullptr, NoteHostPlayer, out, 0);
+    if (FAILED(code)) return code;
+    return *out ? DP_OK : E_FAIL;
+}
+
 int GetPlayerCount() {
     return g_ListedPlayerCount;
 }

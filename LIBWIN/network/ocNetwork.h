@@ -67,6 +67,9 @@ HRESULT JoinSession(GUID* instance, const char* password, const char* shortName,
 HRESULT CloseSession();
 HRESULT ListPlayers(GUID* instance);
 int GetPlayerCount();
+// The player id of the session's current host (0 and a failure when there is
+// none), so that messages only the host may send can be checked.
+HRESULT GetHostPlayerId(DPID* out);
 HRESULT SetJoinDisabled(int disable);
 HRESULT GetSessionUserData(DWORD* user1, DWORD* user2, DWORD* user3, DWORD* user4);
 

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kChatLineBytes = 60;
-constexpr int kChatLineCount = 3;
 constexpr int kFirstMessage = 2;
 constexpr int kLastMessage = 16;
 

@@ -216,6 +216,9 @@ struct DPMSG_HOST {
 
 using LPDPENUMSESSIONSCALLBACK2 = BOOL (*)(const DPSESSIONDESC2* session, DWORD* timeOut, DWORD flags,
                                            LPVOID context);
+// Flag of an enumerated player: the session's current host.
+constexpr DWORD DPENUMPLAYERS_SERVERPLAYER = 0x00000100;
+
 using LPDPENUMPLAYERSCALLBACK2 = BOOL (*)(DPID player, DWORD playerType, const DPNAME* name, DWORD flags,
                                           LPVOID context);
 using LPDPENUMADDRESSCALLBACK = BOOL (*)(REFGUID dataType, DWORD dataSize, const void* data, LPVOID context);

@@ -249,7 +249,8 @@ HRESULT IDirectPlay4A::EnumPlayers(GUID* instance, LPDPENUMPLAYERSCALLBACK2 call
     for (const dplay::PlayerView& p : state_->engine->Players()) {
         DPNAME name{sizeof(DPNAME), 0, const_cast<char*>(p.shortName.c_str()),
                     const_cast<char*>(p.longName.c_str())};
-        if (!callback(p.id, DPPLAYERTYPE_PLAYER, &name, 0, context)) break;
+        if (!callback(p.id, DPPLAYERTYPE_PLAYER, &name, p.host ? DPENUMPLAYERS_SERVERPLAYER : 0, context))
+            break;
     }
     return DP_OK;
 }

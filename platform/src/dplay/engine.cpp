@@ -544,7 +544,11 @@ void Engine::UpdatePlayerCount() {
 std::vector<PlayerView> Engine::Players() {
     std::lock_guard guard(lock_);
     std::vector<PlayerView> list;
-    for (const Player& p : players_) list.push_back({p.info.id, p.info.shortName, p.info.longName});
+    for (const Player& p : players_) {
+        bool host =
+            role_ == Role::Host ? p.local : (role_ == Role::Client && !p.local && p.conn == hostConn_);
+        list.push_back({p.info.id, p.info.shortName, p.info.longName, host});
+    }
     return list;
 }
 

@@ -37,6 +37,7 @@ struct PlayerView {
     DPID id;
     std::string shortName;
     std::string longName;
+    bool host = false;  // the session's current host
 };
 
 class Engine final : private TransportSink {

@@ -206,6 +206,9 @@ TEST_F(SessionLayer, HostSeesJoinerAndItsMessagesInOrderButNoShortOnes) {
     EXPECT_NE(self, 0u);
     RawPeer peer;
     ASSERT_EQ(peer.Join("Bob", "Cove"), DP_OK);
+    DPID host = 0;
+    EXPECT_EQ(GetHostPlayerId(&host), DP_OK);  // the host names itself, not the joiner
+    EXPECT_EQ(host, self);
     ASSERT_TRUE(DispatchUntil([] { return !g_Delivered.empty(); }));
     ASSERT_TRUE(g_Delivered[0].system);
     DWORD type;
