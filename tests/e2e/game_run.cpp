@@ -133,7 +133,7 @@ RunResult GameRun::Run(const std::string& program, const std::vector<std::string
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return result;
     posix_spawn_file_actions_destroy(&actions);
     // A program that hangs fails the test rather than the whole run.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(hangSeconds);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
