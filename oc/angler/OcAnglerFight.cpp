@@ -3,6 +3,8 @@
 // running fish, the landing test and the failures that end a fight, with the
 // line-lost and fish-escaped sequences. Every threshold is compared in 32-bit
 // floats, as the fight has always been tuned.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "LIBWIN/engine/line/LineObject.h"
@@ -54,9 +56,15 @@ void SetFailReason(int32_t reason) {
     if (g_GameScreens != nullptr) g_GameScreens->SetFailReason(reason);
 }
 
-template <typename... Args>
-void Debug(const char* format, Args... args) {
-    if (g_MessageFont != nullptr) g_MessageFont->Printf(format, args...);
+// A fight value on the message font's queued lines.
+__attribute__((format(printf, 1, 2))) void Debug(const char* format, ...) {
+    if (g_MessageFont == nullptr) return;
+    char line[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    g_MessageFont->Printf("%s", line);
 }
 
 void SetArms(MeshBase* const (&show)[4], MeshBase* const (&hide)[4]) {
