@@ -192,11 +192,8 @@ int32_t OcSea::Prepare(Camera* camera) {
     if (camera == nullptr) return 0;
     StepWaterFrame();
     drawn = 1;
-    modelView = Mat4Mul(model, camera->view);
-    modelViewProjection = Mat4Mul(modelView, camera->projection);
     BuildGrid(*camera);
-    const size_t n = std::min(positions.size(), clipPositions.size());
-    for (size_t i = 0; i < n; ++i) clipPositions[i] = Vec3MulMat4(positions[i], modelViewProjection);
+    TransformToClip(*camera, positions);
     ClipAndProject(camera);
     return 0;
 }

@@ -91,10 +91,7 @@ int32_t OcCloudMesh::Prepare(Camera* camera) {
     drawn = 1;
     model.SetIdentity();
     model.Translate(camera->frame.position.x, 0.0f, camera->frame.position.z);
-    modelView = Mat4Mul(model, camera->view);
-    modelViewProjection = Mat4Mul(modelView, camera->projection);
-    const size_t n = std::min(positions.size(), clipPositions.size());
-    for (size_t i = 0; i < n; ++i) clipPositions[i] = Vec3MulMat4(positions[i], modelViewProjection);
+    TransformToClip(*camera, positions);
     MarkAllFacesVisible();
     ClipAndProject(camera);
     return 0;

@@ -107,16 +107,18 @@ void TriMesh::Recentre() {
     ComputeRadius();
 }
 
-int32_t TriMesh::Prepare(Camera* camera) {
-    drawn = 1;
-    MarkAllFacesVisible();
-    modelView = Mat4Mul(model, camera->view);
-    modelViewProjection = Mat4Mul(modelView, camera->projection);
-
-    const std::vector<Vec3>& source = ActivePositions();
+void TriMesh::TransformToClip(const Camera& camera, const std::vector<Vec3>& source) {
+    modelView = Mat4Mul(model, camera.view);
+    modelViewProjection = Mat4Mul(modelView, camera.projection);
     const size_t vertices =
         std::min({static_cast<size_t>(std::max(vertexCount, 0)), source.size(), clipPositions.size()});
     for (size_t i = 0; i < vertices; ++i) clipPositions[i] = Vec3MulMat4(source[i], modelViewProjection);
+}
+
+int32_t TriMesh::Prepare(Camera* camera) {
+    drawn = 1;
+    MarkAllFacesVisible();
+    TransformToClip(*camera, ActivePositions());
 
     Mat3 normalMatrix;
     normalMatrix.SetFromMat4(modelView);

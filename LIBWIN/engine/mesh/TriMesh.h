@@ -24,6 +24,9 @@ class TriMesh : public MeshBase {
     void AllocFaces(int32_t n);
     void FreeFaces();
     void MarkAllFacesVisible();
+    // The model-view and model-view-projection matrices for the camera, and
+    // the clip positions of the source vertices (at most the mesh's count).
+    void TransformToClip(const Camera& camera, const std::vector<Vec3>& source);
     // Moves the positions so the bounding box is centred on the origin.
     void Recentre();
     // Back-face culling and lighting; returns the number of faces examined.
