@@ -98,6 +98,17 @@ void CaptureAlbumPicture() {
 
 }  // namespace
 
+void OC_ResetLandingState() {
+    g_HoistTimer = Timer{};
+    g_CaptainTimer = Timer{};
+    g_ReleaseTimer = Timer{};
+    g_HoistSpin = 0;
+    g_CatchWeightLb = 0.0f;
+    g_CatchLengthFt = 0.0f;
+    std::memset(g_CatchDate, 0, sizeof g_CatchDate);
+    g_CatchBoardFull = 0;
+}
+
 bool OcAngler::Land() {
     failureChecks = 0;
     const bool needsFish = landingStep <= 1 || landingStep == 4;
