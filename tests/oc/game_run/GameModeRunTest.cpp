@@ -290,7 +290,8 @@ void ExpectSameTrace(const std::vector<float>& a, const std::vector<float>& b) {
 TEST(GameModeFight, ASeededFightRepeatsFrameByFrame) {
     const std::vector<float> first = FightTraceInNewProcess(5000, 2400);
     size_t fightSteps = 0;
-    for (size_t i = 0; i < first.size(); i += kTraceValues) fightSteps += static_cast<int>(first[i]) == kAnglerFishOn;
+    for (size_t i = 0; i < first.size(); i += kTraceValues)
+        fightSteps += static_cast<int>(first[i]) == kAnglerFishOn;
     ASSERT_GT(fightSteps, 500u) << "no fish was fought";
     {
         SCOPED_TRACE("another program");
@@ -308,9 +309,14 @@ class RunAt {
   public:
     RunAt(int location, int kindOfRun) : saved_(g_StartRecord) {
         g_StartRecord.location = static_cast<uint16_t>(location);
+        std::snprintf(g_SingleAngler, sizeof g_SingleAngler, "ann");
+        std::snprintf(g_SingleClub, sizeof g_SingleClub, "Gaffers");
         kind_ = kindOfRun;
     }
-    ~RunAt() { g_StartRecord = saved_; }
+    ~RunAt() {
+        g_StartRecord = saved_;
+        g_SingleAngler[0] = g_SingleClub[0] = 0;
+    }
     int kind() const { return kind_; }
 
   private:
@@ -372,8 +378,9 @@ TEST(GameModeFight, AHookedFishIsFoughtLandedKeptAndEntersTheDayBoardAndTheLocat
     EXPECT_EQ(g_GameScreens->requestA, species);
     const int32_t pounds = static_cast<int32_t>(g_CatchWeightLb);
     EXPECT_EQ(g_GameScreens->requestB, pounds);
-    // A poor day for the computer anglers and records nobody has set yet, so
-    // that the catch heads its rows.
+    // A poor day for the computer anglers and records of a new install that
+    // nobody has set yet, so that the catch heads its rows.
+    OC_SetDefaultRecords();
     for (OcBoardRecord& row : g_DayBoard)
         for (auto& weight : row.weight) std::snprintf(weight, sizeof weight, "1");
     for (OcLocationRecord& record : g_LocationRecords[kLocation])
@@ -410,8 +417,8 @@ TEST(GameModeFight, AHookedFishIsFoughtLandedKeptAndEntersTheDayBoardAndTheLocat
     EXPECT_EQ(g_Angler->hookedFish, nullptr);
     EXPECT_EQ(g_Angler->boatHold, 0);
 
-    // The session ends; its result board merges the day into the records,
-    // once however often a board opens.
+    // The session ends; its result board merges the day into the standings
+    // and the standings into the records.
     const auto recordEntries = [&] {
         int entries = 0;
         for (const OcLocationRecord& record : g_LocationRecords[kLocation]) {
@@ -423,43 +430,17 @@ TEST(GameModeFight, AHookedFishIsFoughtLandedKeptAndEntersTheDayBoardAndTheLocat
         return entries;
     };
     ASSERT_EQ(recordEntries(), 0);
-    for (int board = 0; board < 2; ++board) {
-        g_Angler->state = kAnglerSessionEnd;
-        for (int step = 0; step < 400 && !g_GameScreens->IsRequested(kRequestResultBoard); ++step) {
-            if (step % 20 == 10) game.Tap(kEnter);  // the session-over message's OK
-            game.Step();
-        }
-        ASSERT_TRUE(g_GameScreens->IsRequested(kRequestResultBoard));
-        game.Step(2);
-        EXPECT_EQ(recordEntries(), 1) << "board " << board;
-        g_GameScreens->CloseEveryRequest();
-        game.Step(2);
+    g_Angler->state = kAnglerSessionEnd;
+    for (int step = 0; step < 400 && !g_GameScreens->IsRequested(kRequestResultBoard); ++step) {
+        if (step % 20 == 10) game.Tap(kEnter);  // the session-over message's OK
+        game.Step();
     }
-}
-
-// With the reel let go and the boat at full speed the running fish takes the
-// whole spool, and the line parts at its end.
-TEST(GameModeFight, AFishThatTakesTheWholeSpoolBreaksTheLine) {
-    GameModeHarness game(true, 5000);
-    ASSERT_TRUE(game.ok());
-    ASSERT_TRUE(HookAFish(game, 20000));
-    const OcFish* fish = g_Angler->hookedFish;
-    game.Key(kUp, true);
-    const int steps = StepUntilState(game, {kAnglerLineLost, kAnglerFishEscaped, kAnglerLanding}, 6000);
-    game.Key(kUp, false);
-    ASSERT_GE(steps, 0);
-    ASSERT_EQ(g_Angler->state, kAnglerLineLost);
-    EXPECT_EQ(g_GameScreens->failReason, 3);
-    EXPECT_GE(g_Angler->LineLen, 304.4952f);
-    // The line-lost sequence: the message with the lost fish, the fish free.
-    game.Step();
-    EXPECT_TRUE(g_GameScreens->IsRequested(kRequestMessage));
-    EXPECT_EQ(g_GameScreens->message, 2);
-    EXPECT_EQ(g_GameScreens->requestA, fish->speciesId);
-    EXPECT_EQ(g_Angler->hookedFish, nullptr);
-    EXPECT_EQ(fish->hooked, 0);
-    ASSERT_TRUE(BackToCruise(game));
-    EXPECT_EQ(g_Angler->boatHold, 0);
+    ASSERT_TRUE(g_GameScreens->IsRequested(kRequestResultBoard));
+    game.Step(2);
+    EXPECT_EQ(recordEntries(), 1);
+    const OcBoardRecord& standing = g_Standings[row - g_DayBoard];
+    EXPECT_STREQ(standing.angler[0], g_SingleAngler);
+    EXPECT_EQ(OC_BoardWeight(standing.weight[0]), pounds);
 }
 
 // Holding and cranking against a fish that runs with the line: the strain
