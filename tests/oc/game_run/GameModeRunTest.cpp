@@ -443,6 +443,31 @@ TEST(GameModeFight, AHookedFishIsFoughtLandedKeptAndEntersTheDayBoardAndTheLocat
     EXPECT_EQ(OC_BoardWeight(standing.weight[0]), pounds);
 }
 
+// With the reel let go and the boat at full speed the running fish takes the
+// whole spool, and the line parts at its end.
+TEST(GameModeFight, AFishThatTakesTheWholeSpoolBreaksTheLine) {
+    GameModeHarness game(true, 5000);
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(HookAFish(game, 20000));
+    const OcFish* fish = g_Angler->hookedFish;
+    game.Key(kUp, true);
+    const int steps = StepUntilState(game, {kAnglerLineLost, kAnglerFishEscaped, kAnglerLanding}, 6000);
+    game.Key(kUp, false);
+    ASSERT_GE(steps, 0);
+    ASSERT_EQ(g_Angler->state, kAnglerLineLost);
+    EXPECT_EQ(g_GameScreens->failReason, 3);
+    EXPECT_GE(g_Angler->LineLen, 304.4952f);
+    // The line-lost sequence: the message with the lost fish, the fish free.
+    game.Step();
+    EXPECT_TRUE(g_GameScreens->IsRequested(kRequestMessage));
+    EXPECT_EQ(g_GameScreens->message, 2);
+    EXPECT_EQ(g_GameScreens->requestA, fish->speciesId);
+    EXPECT_EQ(g_Angler->hookedFish, nullptr);
+    EXPECT_EQ(fish->hooked, 0);
+    ASSERT_TRUE(BackToCruise(game));
+    EXPECT_EQ(g_Angler->boatHold, 0);
+}
+
 // Holding and cranking against a fish that runs with the line: the strain
 // builds up until the line parts.
 TEST(GameModeFight, HoldingAgainstARunningFishOverStrainsTheLine) {
