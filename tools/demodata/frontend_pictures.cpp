@@ -237,8 +237,9 @@ Picture Knob() {
 }
 
 Picture Thumb() {
-    Picture p(9, 8, kPressedFace);
-    p.FrameRect(0, 0, 9, 8, kInk);
+    // Short enough to stop above the scroll-down arrows at its lowest.
+    Picture p(9, 7, kPressedFace);
+    p.FrameRect(0, 0, 9, 7, kInk);
     return p;
 }
 

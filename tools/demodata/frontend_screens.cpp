@@ -191,12 +191,19 @@ Picture Location(const std::string& title, bool host, bool travel, std::vector<P
     buttons.push_back(ScrollDown(616, 360));
     buttons.push_back(Side("bnext", 483, 392));
     buttons.push_back(Side("bback", 483, 435));
+    p.DrawLabel(438, 386, "TIME LIMIT", kTitleInk);
+    Panel(p, {437, 398, 499, 430});
+    const auto time = TimeButtons();
     if (travel) {
-        p.DrawLabel(438, 404, "NO TIME LIMIT", kTitleInk);
+        // A travel run has no limit; its time buttons cannot be pressed.
+        CentredText(p, {437, 398, 499, 430}, "NONE", kMutedInk, 1);
+        for (const PlacedButton& b : time) {
+            const Box f{b.x + b.art.face.l, b.y + b.art.face.t, b.x + b.art.face.r, b.y + b.art.face.b};
+            p.FillRect(f.l, f.t, f.W(), f.H(), {40, 50, 70});
+            p.FrameRect(f.l, f.t, f.W(), f.H(), {90, 100, 120});
+            CentredText(p, f, b.art.label, {120, 130, 150}, 1);
+        }
     } else {
-        p.DrawLabel(438, 386, "TIME LIMIT", kTitleInk);
-        Panel(p, {437, 398, 499, 430});
-        const auto time = TimeButtons();
         buttons.insert(buttons.end(), time.begin(), time.end());
     }
     DrawButtons(p, buttons);
@@ -222,6 +229,9 @@ Picture Serial(std::vector<PlacedButton>& all) {
     Picture p = Backdrop("SERIAL CABLE");
     p.DrawLabel(189, 214, "PORT (click to choose)", kTitleInk);
     Panel(p, {189, 228, 451, 250});
+    // Where the list of the four ports opens.
+    p.FillRect(189, 251, 263, 73, {16, 50, 90});
+    for (int i = 1; i < 4; ++i) p.DrawLabel(197, 228 + 24 * i + 8, "COM" + std::to_string(i + 1), kMutedInk);
     TextLines(p, 60, 120,
               {"Link two computers with a null-modem cable.", "One angler presses NEW GAME and hosts,",
                "the other presses JOIN."},
