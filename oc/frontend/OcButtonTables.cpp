@@ -113,11 +113,10 @@ void MainMenu(Tables& t) {
     b.Pictured(0, {207, 163, 430, 184}, "bsingle", {208, 158}, 1, "regist.bmp");
     const char* stems[4] = {"bmulti", "bworld", "balbum", "boption"};
     const int targets[4] = {2, 3, 4, 5};
-    // The world records, the album and the options have backgrounds of their own.
-    const char* nexts[4] = {"regist.bmp", "records.bmp", "album.bmp", "option.bmp"};
     for (int i = 0; i < 4; ++i) {
         const int y = 194 + 36 * i;
-        b.Pictured(1 + i, {207, y + 5, 430, y + 26}, stems[i], {208, y}, targets[i], nexts[i]);
+        b.Pictured(1 + i, {207, y + 5, 430, y + 26}, stems[i], {208, y}, targets[i],
+                   i == 0 ? "regist.bmp" : "");
     }
     b.Pictured(5, {207, 340, 430, 366}, "bcredits", {208, 338}, 6);
     b.Pictured(6, {207, 379, 430, 400}, "bexit", {208, 374}, 0, "main.bmp");

@@ -64,8 +64,6 @@ Picture Notice(const std::string& text) {
 void WriteInterfacePictures(const std::filesystem::path& install) {
     const std::filesystem::path interface = InterfaceDir(install);
     WriteBmp8(interface / "ntext7x13.bmp", FontSheet(7, 13, {255, 255, 255}));
-    // The front end spells the same sheet with a capital X.
-    WriteBmp8(interface / "ntext7X13.bmp", FontSheet(7, 13, {255, 255, 255}));
     WriteBmp8(interface / "greentext7x13.bmp", FontSheet(7, 13, {51, 255, 51}));
     WriteBmp8(interface / "graytext7x13.bmp", FontSheet(7, 13, {153, 153, 153}));
     WriteBmp8(interface / "Sfont.bmp", FontSheet(7, 11, {255, 255, 204}));

@@ -232,7 +232,9 @@ TEST(FrontEndAssets, EveryBackgroundIsAWholeScreenAndShowsItsButtons) {
         EXPECT_EQ(size.w, kScreenW) << name;
         EXPECT_EQ(size.h, kScreenH) << name;
     }
-    for (const char* name : {"intro.bmp", "please.bmp", "introback.bmp"}) {
+    // The world records and options screens have no background in the button
+    // tables; these are theirs for the screen machine to load.
+    for (const char* name : {"intro.bmp", "please.bmp", "introback.bmp", "records.bmp", "option.bmp"}) {
         const Size size = Interface(name);
         EXPECT_EQ(size.w, kScreenW) << name;
         EXPECT_EQ(size.h, kScreenH) << name;
@@ -456,9 +458,13 @@ TEST(FrontEndAssets, SoundsAndFontsAreThere) {
         const char* sheet;
         int cellW, cellH;
     };
-    for (Font f : {Font{"ntext7X13.bmp", 7, 13}, Font{"greentext7x13.bmp", 7, 13},
-                   Font{"graytext7x13.bmp", 7, 13}, Font{"Sfont.bmp", 7, 11}}) {
-        const Size sheet = Interface(f.sheet);
+    // The front end spells the text sheet "ntext7X13.bmp", game mode "ntext7x13.bmp": one file,
+    // found under either spelling as a Windows install would find it.
+    for (Font f :
+         {Font{"ntext7X13.bmp", 7, 13}, Font{"ntext7x13.bmp", 7, 13}, Font{"greentext7x13.bmp", 7, 13},
+          Font{"graytext7x13.bmp", 7, 13}, Font{"Sfont.bmp", 7, 11}}) {
+        const Size sheet = LoadPicture(InterfacePath(f.sheet));
+        EXPECT_TRUE(sheet.loaded) << f.sheet;
         EXPECT_GE(sheet.w, 95 * f.cellW) << f.sheet;
         EXPECT_EQ(sheet.h, f.cellH) << f.sheet;
     }
