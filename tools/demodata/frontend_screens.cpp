@@ -27,9 +27,9 @@ void Field(Picture& p, int x, int y, int characters, const std::string& caption)
 
 Picture MainMenu(std::vector<PlacedButton>& all) {
     Picture p = Backdrop("MAIN MENU");
+    VideoWindow(p);
     const auto buttons = MainMenuButtons();
     DrawButtons(p, buttons);
-    VideoWindow(p);
     p.DrawLabel(212, 130, "Choose with the mouse", kMutedInk);
     Hint(p, "Escape: quit");
     all.insert(all.end(), buttons.begin(), buttons.end());

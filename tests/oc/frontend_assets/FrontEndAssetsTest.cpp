@@ -471,6 +471,37 @@ TEST(FrontEndAssets, SoundsAndFontsAreThere) {
     Interface("point.bmp");
 }
 
+// Pictures drawn with black as the colour key reach a 16-bit screen: a dark
+// colour that truncates to 0 there would turn into a hole.
+TEST(FrontEndAssets, NoDrawnOverPictureHasAColourThatTurnsTransparentInSixteenBits) {
+    const std::set<std::string> backgrounds = Backgrounds();
+    int pictures = 0;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(demodata::InterfaceDir(GeneratedData::Install()))) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".bmp" || backgrounds.count(name)) continue;
+        HANDLE image = LoadImage(nullptr, entry.path().string().c_str(), IMAGE_BITMAP, 0, 0,
+                                 LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+        ASSERT_NE(image, nullptr) << name;
+        BITMAP bitmap{};
+        ASSERT_NE(GetObject(image, sizeof bitmap, &bitmap), 0);
+        if (bitmap.bmBitsPixel == 24 && bitmap.bmBits) {
+            ++pictures;
+            const auto* bits = static_cast<const uint8_t*>(bitmap.bmBits);
+            int holes = 0;
+            for (int y = 0; y < bitmap.bmHeight; ++y)
+                for (int x = 0; x < bitmap.bmWidth; ++x) {
+                    const uint8_t* p = bits + static_cast<size_t>(y) * bitmap.bmWidthBytes + x * 3;
+                    const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+                    if (!black && (p[2] >> 3) == 0 && (p[1] >> 2) == 0 && (p[0] >> 3) == 0) ++holes;
+                }
+            EXPECT_EQ(holes, 0) << name;
+        }
+        DeleteObject(image);
+    }
+    EXPECT_GT(pictures, 100);
+}
+
 TEST(FrontEndAssets, TheUninstallerRemovesEveryGeneratedFrontEndFile) {
     std::set<std::string> listed;
     for (std::string path : uninstall::InstalledFiles()) {
