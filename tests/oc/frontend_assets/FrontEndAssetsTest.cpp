@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -500,6 +501,26 @@ TEST(FrontEndAssets, NoDrawnOverPictureHasAColourThatTurnsTransparentInSixteenBi
         DeleteObject(image);
     }
     EXPECT_GT(pictures, 100);
+}
+
+TEST(FrontEndAssets, TheSameBuildWritesTheSameBytes) {
+    const fs::path again = GeneratedData::Install().string() + "_again";
+    fs::remove_all(again);
+    for (const demodata::WriterEntry& entry : demodata::Writers()) {
+        if (entry.name == "front-end pictures" || entry.name == "videos") entry.write(again);
+    }
+    auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(demodata::InterfaceDir(again))) {
+        const fs::path first = demodata::InterfaceDir(GeneratedData::Install()) / entry.path().filename();
+        EXPECT_EQ(bytes(entry.path()), bytes(first)) << entry.path().filename();
+        ++files;
+    }
+    EXPECT_GT(files, 200);
+    fs::remove_all(again);
 }
 
 TEST(FrontEndAssets, TheUninstallerRemovesEveryGeneratedFrontEndFile) {
