@@ -266,10 +266,11 @@ Picture ModemCall(std::vector<PlacedButton>& all) {
 
 Picture Ipx(std::vector<PlacedButton>& all) {
     Picture p = Backdrop("IPX NETWORK");
-    Panel(p, {44, 205, 366, 395}, "GAMES ON THE NETWORK");
-    p.DrawLabel(50, 197 - 10, "PLAYERS", kMutedInk);
-    p.DrawLabel(124, 197 - 10, "HOST ANGLER", kMutedInk);
-    p.DrawLabel(258, 197 - 10, "CLUB", kMutedInk);
+    Panel(p, {44, 205, 366, 395});
+    p.DrawLabel(44, 178, "GAMES ON THE NETWORK", kTitleInk);
+    p.DrawLabel(50, 194, "PLAYERS", kMutedInk);
+    p.DrawLabel(124, 194, "HOST ANGLER", kMutedInk);
+    p.DrawLabel(258, 194, "CLUB", kMutedInk);
     for (int i = 1; i < 5; ++i) p.FillRect(45, 205 + 40 * i, 320, 1, {40, 70, 110});
     TextLines(p, 60, 110, {"Click a game in the list and press JOIN,", "or host your own with NEW GAME."},
               kInk);
