@@ -289,6 +289,25 @@ TEST(FrontEndAssets, EveryBackgroundIsAWholeScreenAndShowsItsButtons) {
     EXPECT_GT(checked, 150);
 }
 
+// Screens that no button gives a background load their own when entered.
+TEST(FrontEndAssets, ScreensWithoutAButtonBackgroundLoadAWholeScreenOfTheirOwn) {
+    for (int screen : {kScreenWorldRecords, kScreenAlbum, kScreenOptions, 6}) {
+        OcFrontEnd frontEnd;
+        uint8_t keys[256] = {};
+        OcMenuInput input;
+        input.keys = keys;
+        frontEnd.SetInput(input);
+        frontEnd.screen = screen;
+        frontEnd.previousScreen = kScreenMainMenu;
+        frontEnd.Update(RECT{0, 0, kScreenW, kScreenH});
+        const std::string name = frontEnd.layerPicture[0];
+        ASSERT_FALSE(name.empty()) << "screen " << screen << " shows the main menu's background";
+        const Size size = Interface(name);
+        EXPECT_EQ(size.w, kScreenW) << name;
+        EXPECT_EQ(size.h, kScreenH) << name;
+    }
+}
+
 TEST(FrontEndAssets, MainMenuIsAnUncompressedTwentyFourBitScreen) {
     std::ifstream file(demodata::InterfaceDir(GeneratedData::Install()) / "main.bmp", std::ios::binary);
     std::vector<char> header(54);
