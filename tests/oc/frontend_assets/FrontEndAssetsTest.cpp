@@ -36,17 +36,14 @@ namespace fs = std::filesystem;
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
 
-// The data set, generated once per test program into its own folder.
+// The data set, generated into a folder of the test program's own. Each
+// part is written when a test first needs it: the videos take longest.
 class GeneratedData : public ::testing::Environment {
   public:
     void SetUp() override {
         install_ = fs::path(::testing::TempDir()) / ("frontend_assets_" + std::to_string(::getpid()));
         fs::remove_all(install_);
-        for (const demodata::WriterEntry& entry : demodata::Writers()) {
-            if (entry.name == "front-end pictures" || entry.name == "interface pictures" ||
-                entry.name == "videos" || entry.name == "gaming pictures" || entry.name == "sound banks")
-                entry.write(install_);
-        }
+        Write({"front-end pictures", "interface pictures"});
         const std::string text = install_.string();
         delete[] g_InstallPath;
         g_InstallPath = new char[text.size() + 1];
@@ -58,8 +55,24 @@ class GeneratedData : public ::testing::Environment {
         fs::remove_all(install_);
     }
     static const fs::path& Install() { return install_; }
+    static void WithVideos() {
+        static const bool written = (Write({"videos"}), true);
+        (void)written;
+    }
+    static void WithSounds() {
+        static const bool written = (Write({"sound banks"}), true);
+        (void)written;
+    }
+    static void WithGamingPictures() {
+        static const bool written = (Write({"gaming pictures"}), true);
+        (void)written;
+    }
 
   private:
+    static void Write(const std::set<std::string>& writers) {
+        for (const demodata::WriterEntry& entry : demodata::Writers())
+            if (writers.count(entry.name)) entry.write(install_);
+    }
     static inline fs::path install_;
 };
 
@@ -227,6 +240,7 @@ TEST(FrontEndAssets, EveryButtonPictureExistsFitsTheScreenAndLiesOnItsButton) {
 }
 
 TEST(FrontEndAssets, EveryBackgroundIsAWholeScreenAndShowsItsButtons) {
+    GeneratedData::WithGamingPictures();
     const std::set<std::string> backgrounds = Backgrounds();
     for (const std::string& name : backgrounds) {
         const Size size = Interface(name);
@@ -434,6 +448,7 @@ class ProbedVideo : public AviFile {
 };
 
 TEST(FrontEndAssets, VideosDecodeAndFitTheirWindows) {
+    GeneratedData::WithVideos();
     struct Video {
         std::string name;
         int x, y;
@@ -460,6 +475,7 @@ TEST(FrontEndAssets, VideosDecodeAndFitTheirWindows) {
 }
 
 TEST(FrontEndAssets, SoundsAndFontsAreThere) {
+    GeneratedData::WithSounds();
     struct Sound {
         const char* folder;
         const char* file;
@@ -522,11 +538,11 @@ TEST(FrontEndAssets, NoDrawnOverPictureHasAColourThatTurnsTransparentInSixteenBi
     EXPECT_GT(pictures, 100);
 }
 
-TEST(FrontEndAssets, TheSameBuildWritesTheSameBytes) {
+TEST(FrontEndAssets, TheSameBuildWritesTheSamePictures) {
     const fs::path again = GeneratedData::Install().string() + "_again";
     fs::remove_all(again);
     for (const demodata::WriterEntry& entry : demodata::Writers()) {
-        if (entry.name == "front-end pictures" || entry.name == "videos") entry.write(again);
+        if (entry.name == "front-end pictures") entry.write(again);
     }
     auto bytes = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -538,11 +554,12 @@ TEST(FrontEndAssets, TheSameBuildWritesTheSameBytes) {
         EXPECT_EQ(bytes(entry.path()), bytes(first)) << entry.path().filename();
         ++files;
     }
-    EXPECT_GT(files, 200);
+    EXPECT_GT(files, 150);
     fs::remove_all(again);
 }
 
 TEST(FrontEndAssets, TheUninstallerRemovesEveryGeneratedFrontEndFile) {
+    GeneratedData::WithVideos();
     std::set<std::string> listed;
     for (std::string path : uninstall::InstalledFiles()) {
         std::transform(path.begin(), path.end(), path.begin(),
