@@ -46,8 +46,11 @@ namespace {
 struct GeneratedInstall {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tidewake-shell-" + std::to_string(::getpid()));
+    pid_t owner = ::getpid();
     GeneratedInstall() { demodata::WriteAll(folder); }
     ~GeneratedInstall() {
+        // A death test's child ends through exit() too; only the creator cleans up.
+        if (::getpid() != owner) return;
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
