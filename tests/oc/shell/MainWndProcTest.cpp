@@ -41,25 +41,14 @@ extern "C" int __wrap__Z23DeleteGameDeviceObjectsv() {
 
 namespace {
 
-// The generated data set in a folder of this test program's own, removed
-// when the program ends: each run would leave a whole data set behind.
-struct GeneratedInstall {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tidewake-shell-" + std::to_string(::getpid()));
-    pid_t owner = ::getpid();
-    GeneratedInstall() { demodata::WriteAll(folder); }
-    ~GeneratedInstall() {
-        // A death test's child ends through exit() too; only the creator cleans up.
-        if (::getpid() != owner) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
-
 // Game mode loads its pictures and models: the generated data set, once.
 void UseGeneratedInstall() {
-    static const GeneratedInstall generated;
-    static const std::string install = generated.folder.string();
+    static const std::string install = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("tidewake-shell-" + std::to_string(::getpid()));
+        demodata::WriteAll(folder);
+        return folder.string();
+    }();
     delete[] g_InstallPath;
     g_InstallPath = new char[install.size() + 1];
     std::memcpy(g_InstallPath, install.c_str(), install.size() + 1);
