@@ -111,7 +111,8 @@ TEST(FrontEnd, FreshInstallIntroOptionsTravelRunBackToTheMenuAndQuit) {
 TEST(FrontEnd, TheIntroEndsByItselfInTheMainMenu) {
     GameRun game;
     game.WriteDeviceRecord(false);
-    game.Script("12000 capture menu.png\n12100 quit 0\n");
+    // The intro video runs 6.7 s after the picture.
+    game.Script("14000 capture menu.png\n14100 quit 0\n");
     const auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_TRUE(Shows(game, "menu.png", "main.bmp"));
