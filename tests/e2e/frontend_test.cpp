@@ -135,4 +135,20 @@ TEST(FrontEnd, ATournamentLocksTheLastThreeLocations) {
     EXPECT_TRUE(e2e::NearColour(box, message)) << box.r << ", " << box.g << ", " << box.b;
 }
 
+TEST(FrontEnd, WithoutASoundDeviceTheMenusRunSilent) {
+    GameRun game;
+    game.WriteDeviceRecord(false);
+    game.env["TIDEWAKE_FAIL"] = "dsound.create";
+    MenuScript s;
+    s.SkipIntro().Line("capture menu.png").Click(318, 173).Line("capture names.png").Tap("ESCAPE");
+    s.Tap("ESCAPE").Tap("LEFT").Tap("RETURN").Tap("ESCAPE").Tap("ESCAPE");
+    s.At(s.Time() + 1000).Line("exit 3");
+    game.Script(s.Text());
+    const auto result = game.Run(MARROWBAY_PATH);
+    ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
+    EXPECT_TRUE(Contains(result.log, "ocMixer Create Failed ( main menu )\n")) << result.log;
+    EXPECT_TRUE(Shows(game, "menu.png", "main.bmp"));
+    EXPECT_TRUE(Shows(game, "names.png", "regist.bmp"));
+}
+
 }  // namespace

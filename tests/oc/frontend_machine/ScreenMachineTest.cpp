@@ -9,10 +9,13 @@
 #include <string>
 
 #include "LIBWIN/D3DFrame/d3dglobals.h"
+#include "LIBWIN/input/Input.h"
 #include "LIBWIN/sprite/OcSprite.h"
 #include "LIBWIN/video/AviPlayer.h"
 #include "oc/frontend/OcButtonTables.h"
 #include "oc/frontend/OcFrontEnd.h"
+#include "oc/lobby/OcLobby.h"
+#include "oc/lobby/OcPlayerTable.h"
 #include "oc/settings/OcSettings.h"
 #include "oc/shell/OcPaths.h"
 #include "oc/shell/OcShellState.h"
@@ -276,6 +279,58 @@ TEST_F(ScreenMachine, TheStartScreenAsksForGameModeOnce) {
     MSG msg{};
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) posted += msg.message == OC_WM_GAMEMODE;
     EXPECT_EQ(posted, 1);
+}
+
+TEST_F(ScreenMachine, ConstructionPlacesThePointerTopRightAndEmptiesTheLobby) {
+    g_Mouse = new MouseDevice(nullptr, nullptr);
+    g_Mouse->x = g_Mouse->y = 300;
+    g_PlayerCount = 5;
+    g_IsHost = 1;
+    g_GameMode = kRunNetwork;
+    OcFrontEnd fresh;
+    EXPECT_EQ(g_Mouse->x, 620);
+    EXPECT_EQ(g_Mouse->y, 0);
+    EXPECT_EQ(g_PlayerCount, 1);
+    EXPECT_EQ(g_IsHost, 0u);
+    EXPECT_EQ(g_SelectedPlayer, -1);
+    EXPECT_EQ(g_GameMode, kRunNone);
+    delete g_Mouse;
+    g_Mouse = nullptr;
+}
+
+TEST_F(ScreenMachine, AnEjectedClientIsToldAndSentBackToItsSessionList) {
+    const struct {
+        int lobby, back;
+        const char* background;
+    } rows[] = {{17, 13, "ipx.bmp"}, {21, 14, "tcp.bmp"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lobby);
+        On(row.lobby);
+        g_Ejected = 1;
+        fe_->cursor = 4;
+        Frame();
+        EXPECT_EQ(fe_->screen, kScreenOkBox);
+        EXPECT_EQ(fe_->returnScreenYes, row.back);
+        EXPECT_STREQ(fe_->backgroundAfterBox, row.background);
+        EXPECT_STREQ(fe_->layerPicture[11], "message-12.bmp");
+        EXPECT_EQ(g_Ejected, 0u);
+        EXPECT_EQ(fe_->cursor, 0);
+        TapKey(DIK_RETURN);
+        EXPECT_EQ(fe_->screen, row.back);
+        EXPECT_EQ(Background(), row.background);
+    }
+}
+
+TEST_F(ScreenMachine, TheTcpChoiceForgetsTheLastSessionsPlayers) {
+    On(kScreenConnectionChoice);
+    fe_->screen = 14;
+    g_PlayerTableReceived = 1;
+    g_PlayerTable[2].used = 1;
+    fe_->tcpConnected = true;
+    Frame();
+    EXPECT_EQ(g_PlayerTableReceived, 0u);
+    EXPECT_EQ(g_PlayerTable[2].used, 0u);
+    EXPECT_FALSE(fe_->tcpConnected);
 }
 
 // ---- with the front end's resources ---------------------------------------
