@@ -1,4 +1,5 @@
-// Menu mode: the front-end object that runs the menu screens, and what it
+// Menu mode: the front-end object with its layers, fonts, videos and sounds,
+// the screen machine and every screen's code as its members, and what it
 // hands to game mode: the kind of run (g_GameMode, in the shell's state) and
 // the game-start record.
 #pragma once
@@ -161,7 +162,7 @@ class OcFrontEnd {
     void BlitRolloverImage(const char* image, int x, int y);
     void BlitPressedImage(const char* image, int x, int y);
     void LoadNextBackground(int button);
-    // The character the held keys give (Part of every text field).
+    // The character the held keys give, as every text field takes it.
     char TypedCharacter() const { return keys.Character(); }
     // A press-and-release of a key: true once, in the frame it comes up.
     bool KeyReleased(int code);
