@@ -98,6 +98,14 @@ TEST(FrontEnd, FreshInstallIntroOptionsTravelRunBackToTheMenuAndQuit) {
     EXPECT_TRUE(Shows(game, "quit1.png", "gaming/web-1.bmp"));
     EXPECT_TRUE(Shows(game, "quit2.png", "gaming/web-2.bmp"));
 
+    // The main menu's video window shows its video over the background.
+    const e2e::Capture menu = game.ReadCapture("menu.png");
+    int videoPixels = 0;
+    for (int y = 119; y < 480; y += 4)
+        for (int x = 429; x < 640; x += 4)
+            videoPixels += !e2e::NearColour(menu.At(x, y), e2e::PicturePixel("main.bmp", x, y));
+    EXPECT_GT(videoPixels, 50) << "the menu video is not drawn";
+
     // The settings files hold the angler and the volumes.
     const std::vector<uint8_t> names = ReadBytes(game.install / "fn.tbx");
     ASSERT_EQ(names.size(), 360u);
