@@ -22,20 +22,18 @@
 #include "oc/sound/OcSoundBanks.h"
 #include "platform/dinput.h"
 #include "platform/windows.h"
-#include "tools/demodata/demodata.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The generated data set, shared with the end-to-end tests.
 fs::path Data() {
-    return fs::path(::testing::TempDir()) / "frontend-machine-data";
+    return DEMO_DATA_PATH;
 }
 
 class ScreenMachine : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { demodata::WriteAll(Data()); }
-
     void SetUp() override {
         IDirectDraw* first = nullptr;
         ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
