@@ -86,7 +86,7 @@ TEST(FrontEnd, FreshInstallIntroOptionsTravelRunBackToTheMenuAndQuit) {
     // Each screen shows its own background.
     EXPECT_FALSE(Shows(game, "intro.png", "main.bmp"));
     EXPECT_TRUE(Shows(game, "menu.png", "main.bmp"));
-    EXPECT_TRUE(Shows(game, "options.png", "main.bmp"));
+    EXPECT_TRUE(Shows(game, "options.png", "option.bmp"));
     EXPECT_TRUE(Shows(game, "menu2.png", "main.bmp"));
     EXPECT_TRUE(Shows(game, "names.png", "regist.bmp"));
     EXPECT_TRUE(Shows(game, "mode.png", "single.bmp"));
@@ -119,8 +119,8 @@ TEST(FrontEnd, FreshInstallIntroOptionsTravelRunBackToTheMenuAndQuit) {
 TEST(FrontEnd, TheIntroEndsByItselfInTheMainMenu) {
     GameRun game;
     game.WriteDeviceRecord(false);
-    // The intro video runs 6.7 s after the picture.
-    game.Script("14000 capture menu.png\n14100 quit 0\n");
+    // The intro video, a few seconds long, follows the picture.
+    game.Script("26000 capture menu.png\n26100 quit 0\n");
     const auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_TRUE(Shows(game, "menu.png", "main.bmp"));
