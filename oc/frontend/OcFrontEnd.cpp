@@ -6,6 +6,7 @@
 
 #include "LIBWIN/font/OcBitmapFont.h"
 #include "LIBWIN/sprite/OcSprite.h"
+#include "LIBWIN/video/AviPlayer.h"
 #include "oc/frontend/OcButtonTables.h"
 #include "oc/shell/OcPaths.h"
 #include "oc/shell/OcShellState.h"
@@ -64,6 +65,8 @@ OcFrontEnd::~OcFrontEnd() {
 }
 
 void OcFrontEnd::Release() {
+    delete boatVideo;
+    boatVideo = nullptr;
     delete textFont;
     textFont = nullptr;
     delete greenFont;

@@ -102,6 +102,9 @@ void OC_DeleteNamePair(OcNameList& anglers, OcNameList& clubs, int entry);
 
 class OcSprite;
 class OcBitmapFont;
+class AviPlayer;
+class Sound3DBuffer;
+class StreamSound3DBuffer;
 
 class OcFrontEnd {
   public:
@@ -235,6 +238,35 @@ class OcFrontEnd {
     // Clicks started since construction; the click sound plays each one.
     int clicksStarted = 0;
     bool startRequested = false;
+
+    // World records, location and boat screens, the record boards and the
+    // option sliders' sounds.
+    void WorldRecordScreen();
+    void LocationScreen();
+    void BoatScreen();
+    // Clears layer 8 and draws the headings and the board of a location
+    // (0 to 12) or of all species (13) into it.
+    void DrawRecordBoard(int board, bool worldRecords);
+    // Draws rows [top, top + rows) of a layer, at most width wide, at (x, y),
+    // black being transparent; rows outside the picture are left out.
+    void DrawLayerRows(int layer, int x, int y, int top, int width, int rows);
+    int LayerHeight(int layer) const;
+    // Shows the chosen location: its spot, title or text, board, and both
+    // scrolls at the top.
+    void ShowLocation();
+    // Opens the boat's video and shows its information picture.
+    void ShowBoat();
+    // Clears a layer to black, which draws as transparent.
+    void EraseLayer(int layer);
+    // Sets the music stream and the CD volume from the music volume.
+    void ApplyMusicVolume();
+    int spotX = 0, spotY = 0;  // where the highlighted map spot is drawn
+    int cdVolumeSet = -1;      // the CD volume last asked for, -1 for none
+    AviPlayer* boatVideo = nullptr;
+    Sound3DBuffer* clickSound = nullptr;
+    Sound3DBuffer* sliderSound = nullptr;
+    Sound3DBuffer* voiceSample = nullptr;
+    StreamSound3DBuffer* menuMusicStream = nullptr;
 
   private:
     void CloseMessage(bool yes);
