@@ -7,7 +7,7 @@
 #include "oc/frontend/OcSetupScreens.h"
 #include "oc/shell/OcPaths.h"
 
-int32_t g_MenuVideoFrame = 0;
+int g_MenuVideoFrame = 0;
 
 namespace {
 

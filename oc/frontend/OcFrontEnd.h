@@ -266,7 +266,7 @@ class OcFrontEnd {
     Sound3DBuffer* clickSound = nullptr;
     Sound3DBuffer* sliderSound = nullptr;
     Sound3DBuffer* voiceSample = nullptr;
-    StreamSound3DBuffer* menuMusicStream = nullptr;
+    StreamSound3DBuffer* menuMusic = nullptr;
 
   private:
     void CloseMessage(bool yes);

@@ -306,9 +306,9 @@ void OcFrontEnd::EditAddressField(bool characterDue, char* buffer, int x, int y)
 }
 
 void OcFrontEnd::ApplyMusicVolume() {
-    if (menuMusicStream) {
-        menuMusicStream->SetVolume(OC_EffectVolume(g_MusicVolume), 0);
-        menuMusicStream->Enable3D(0);
+    if (menuMusic) {
+        menuMusic->SetVolume(OC_EffectVolume(g_MusicVolume), 0);
+        menuMusic->Enable3D(0);
     }
     // The CD volume is asked for only when it changes, so a missing device
     // is logged once per change and not every frame.

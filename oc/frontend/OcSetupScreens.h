@@ -20,4 +20,4 @@ std::vector<OcBoardText> OC_RecordBoardTexts(int board, bool worldRecords);
 inline constexpr int kFrontEndBoats = 8;
 int OC_StepBoat(int boat, int step);
 // The menu and boat videos' frame counter.
-extern int32_t g_MenuVideoFrame;
+extern int g_MenuVideoFrame;
