@@ -254,6 +254,8 @@ class OcFrontEnd {
     // Shows the chosen location: its spot, title or text, board, and both
     // scrolls at the top.
     void ShowLocation();
+    // The album entry's captions and picture beside an album question.
+    void DrawAlbumCaption();
     // Opens the boat's video and shows its information picture.
     void ShowBoat();
     // Clears a layer to black, which draws as transparent.
