@@ -36,7 +36,7 @@ struct Wraps {
 
 void AddPlace(std::vector<OcBoardText>& texts, int k, int y, const Wraps& w, const char* holder,
               size_t holderSize, const char* weight, size_t weightSize, const char* date, size_t dateSize) {
-    char rank[4];
+    char rank[12];
     std::snprintf(rank, sizeof rank, "%d", k + 1);
     AddText(texts, OcBoardFont::Small, 2, y, w.rank, rank);
     Add(texts, OcBoardFont::Small, 14, y, w.holder, holder, holderSize);
