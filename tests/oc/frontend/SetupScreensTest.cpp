@@ -594,4 +594,48 @@ TEST_F(BoardDrawingTest, WindowsBeyondThePictureDrawOnlyItsRows) {
     EXPECT_FALSE(Lit(439, 120));
 }
 
+TEST_F(BoardDrawingTest, ATallLocationTextScrollsWithinItsPicture) {
+    // The pictures the screen loads; the text is 300 rows, its window 137.
+    const fs::path folder = install / "models" / "interface";
+    fs::create_directories(folder);
+    WriteSolidBmp(folder / "santxt.bmp", 10, 300);
+    for (const char* name : {"time5.bmp", "sandiego.bmp", "tscrollu.bmp", "tscrolld.bmp"})
+        WriteSolidBmp(folder / name, 1, 1);
+    OcSprite& text = fe.layers[3];
+    ASSERT_EQ(text.CreateOffScreenSurface(10, 300), 1);
+    text.width = 10;
+    text.height = 300;
+    text.Fill(0xFFFF);
+
+    Enter(kScreenLocation, 7);
+    ASSERT_EQ(fe.LayerHeight(3), 300);
+    PointAt(14);
+    button = 1;
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(fe.scrollOffset, 5);
+    EXPECT_FLOAT_EQ(fe.thumbY, 132 + 5 * 110.0f / 160);
+    for (int i = 0; i < 300; ++i) Frame();
+    EXPECT_EQ(fe.scrollOffset, 300 - 141);
+    EXPECT_LE(fe.thumbY, 241.0f + 110.0f / 160);
+    button = 0;
+    Frame();
+    ClearBack();
+    Frame();
+    EXPECT_TRUE(Lit(437, 120));
+    EXPECT_TRUE(Lit(437 + 9, 120 + 136));
+    EXPECT_FALSE(Lit(437, 120 + 137));
+    EXPECT_FALSE(Lit(437 + 10, 120));
+
+    // The thumb dragged to the bottom shows the picture's last rows.
+    x = 620;
+    y = 241;
+    button = 1;
+    Frame();
+    EXPECT_EQ(fe.scrollOffset, 160);
+    ClearBack();
+    Frame();
+    EXPECT_TRUE(Lit(437, 120 + 136));
+    EXPECT_FALSE(Lit(437, 120 + 137));
+}
+
 }  // namespace
