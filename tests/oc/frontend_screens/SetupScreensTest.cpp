@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "LIBWIN/D3DFrame/d3dglobals.h"
 #include "LIBWIN/font/OcBitmapFont.h"
 #include "LIBWIN/sprite/OcSprite.h"
+#include "LIBWIN/video/AviPlayer.h"
 #include "oc/frontend/OcButtonTables.h"
 #include "oc/frontend/OcFrontEnd.h"
 #include "oc/frontend/OcSetupScreens.h"
@@ -24,6 +26,7 @@
 #include "oc/sound/OcSoundBanks.h"
 #include "platform/ddraw.h"
 #include "platform/testing_ddraw.h"
+#include "tools/demodata/avi_writer.h"
 
 namespace {
 
@@ -636,6 +639,47 @@ TEST_F(BoardDrawingTest, ATallLocationTextScrollsWithinItsPicture) {
     Frame();
     EXPECT_TRUE(Lit(437, 120 + 136));
     EXPECT_FALSE(Lit(437, 120 + 137));
+}
+
+TEST_F(BoardDrawingTest, TheBoatVideoPlaysRoundInItsWindow) {
+    const fs::path folder = install / "models" / "interface";
+    fs::create_directories(folder);
+    demodata::AviVideo video;
+    video.codec = demodata::AviVideo::Codec::Rgb16;
+    video.width = 4;
+    video.height = 4;
+    for (int f = 0; f < 3; ++f) video.frames.emplace_back(4 * 4 * 2, static_cast<uint8_t>(0x7F));
+    demodata::WriteAvi(folder / "boat1.avi", demodata::AviStreams{{video}, {}});
+    demodata::WriteAvi(folder / "boat2.avi", demodata::AviStreams{{video}, {}});
+    for (const char* name : {"icomtesse.bmp", "isealady2.bmp", "bbnextc.bmp"})
+        WriteSolidBmp(folder / name, 1, 1);
+    g_DirectDraw = dd;
+    g_BackBuffer = back;
+
+    Enter(kScreenBoat, kScreenLocation);
+    ASSERT_NE(fe.boatVideo, nullptr);
+    EXPECT_EQ(fe.boatVideo->GetFrameCount(), 3);
+    EXPECT_TRUE(Lit(52, 142));
+    EXPECT_TRUE(Lit(55, 145));
+    EXPECT_FALSE(Lit(56, 142));
+    EXPECT_FALSE(Lit(52, 146));
+    EXPECT_EQ(g_MenuVideoFrame, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(g_MenuVideoFrame, 0);  // round again after the last frame
+    Frame();
+    EXPECT_EQ(g_MenuVideoFrame, 1);
+    // The next boat opens its own video from its first frame.
+    Click(1);
+    EXPECT_EQ(fe.boat, 1);
+    EXPECT_EQ(g_MenuVideoFrame, 1);
+    EXPECT_EQ(fe.boatVideo->GetFrameCount(), 3);
+    // A boat whose video is missing shows none and the screen goes on.
+    Click(1);
+    EXPECT_EQ(fe.boat, 2);
+    EXPECT_LE(fe.boatVideo->GetFrameCount(), 0);
+    g_DirectDraw = nullptr;
+    g_BackBuffer = nullptr;
 }
 
 }  // namespace
