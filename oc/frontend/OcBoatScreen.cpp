@@ -7,8 +7,6 @@
 #include "oc/frontend/OcSetupScreens.h"
 #include "oc/shell/OcPaths.h"
 
-int g_MenuVideoFrame = 0;
-
 namespace {
 
 constexpr int kPreviousButton = 0;
@@ -45,11 +43,11 @@ void OcFrontEnd::BoatScreen() {
         boat = 0;
         ShowBoat();
     }
-    if (buttonEvent == 2 && (buttonUnderPress == kNextButton || buttonUnderPress == kGoButton))
-        g_Log.Print("Boat ID : %d\n", boatShown);
+    const int released = buttonEvent == 2 ? releasedButton : -1;
+    if (released == kNextButton || released == kGoButton) g_Log.Print("Boat ID : %d\n", boatShown);
     // Previous and next choose among the eight boats, round in both directions.
-    if (buttonEvent == 2 && (buttonUnderPress == kPreviousButton || buttonUnderPress == kNextButton)) {
-        boat = OC_StepBoat(boat, buttonUnderPress == kNextButton ? 1 : -1);
+    if (released == kPreviousButton || released == kNextButton) {
+        boat = OC_StepBoat(boat, released == kNextButton ? 1 : -1);
         ShowBoat();
     }
 

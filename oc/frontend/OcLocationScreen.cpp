@@ -52,7 +52,7 @@ void OcFrontEnd::LocationScreen() {
 
     const int textHeight = LayerHeight(kTextLayer);
     ScrollLocation(buttonUnderPress, textHeight);
-    StepTimeLimit(buttonUnderPress);
+    StepTimeLimit(releasedButton);
     DragLocationThumbs(input_.y, textHeight);
 
     DrawLayer(7, static_cast<int>(thumbX), static_cast<int>(thumbY));

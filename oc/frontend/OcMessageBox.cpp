@@ -21,6 +21,7 @@ const char* const kMessagePictures[] = {
 };
 constexpr int kMessageCount = static_cast<int>(sizeof kMessagePictures / sizeof kMessagePictures[0]);
 
+constexpr int kAlbumPrint = 0;
 constexpr int kAlbumDelete = 2;
 // The box's buttons: OK and No share a place.
 constexpr int kYesX = 369;
@@ -145,6 +146,7 @@ void OcFrontEnd::OnMessageYes(int returnScreen, int action) {
             deletePending = true;
             break;
         case kScreenAlbum:
+            if (action == kAlbumPrint) PrintAlbumPicture();
             if (action == kAlbumDelete) DeleteAlbumEntry();
             break;
         default:

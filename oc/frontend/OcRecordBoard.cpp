@@ -84,7 +84,7 @@ std::vector<OcBoardText> OC_RecordBoardTexts(int board, bool worldRecords) {
 
 void OcFrontEnd::DrawRecordBoard(int board, bool worldRecords) {
     if (!layers) return;
-    EraseLayer(kBoardLayer);
+    ClearLayer(kBoardLayer);
     OcSprite& layer = layers[kBoardLayer];
     for (const OcBoardText& t : OC_RecordBoardTexts(board, worldRecords)) {
         OcBitmapFont* font = t.font == OcBoardFont::Gray    ? grayFont
@@ -93,11 +93,6 @@ void OcFrontEnd::DrawRecordBoard(int board, bool worldRecords) {
         if (font && layer.bitmapSurface)
             font->DrawTextTo(t.x, t.y, t.wrap, layer.bitmapSurface, "%s", t.text);
     }
-}
-
-void OcFrontEnd::EraseLayer(int layer) {
-    ClearLayer(layer);
-    if (layers) layers[layer].Fill(0);
 }
 
 int OcFrontEnd::LayerHeight(int layer) const {

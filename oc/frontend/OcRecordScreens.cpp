@@ -33,8 +33,8 @@ void OcFrontEnd::WorldRecordScreen() {
     if (held && buttonEvent != 1 && !armedClick && !OverBoardSide(input_.x, input_.y)) showAll = true;
     if (showAll) {
         shownLocation = kAllSpeciesBoard;
-        EraseLayer(6);
-        EraseLayer(3);
+        ClearLayer(6);
+        ClearLayer(3);
         DrawRecordBoard(kAllSpeciesBoard, true);
         // The thumb starts at the top with the board.
         scrollOffset = 0;

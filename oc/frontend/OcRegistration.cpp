@@ -21,6 +21,7 @@ namespace {
 constexpr int kNameFieldMax = 8;
 constexpr int kChatLineMax = 25;
 constexpr int kAddressFieldMax = 16;
+constexpr int kMultiRegistration = 2;
 constexpr int kDeleteButton = 20;
 constexpr int kNextButton = 21;
 constexpr int kBackButton = 3;  // of the options screen
@@ -192,6 +193,7 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
                 return;
             }
             if (stored) {
+                if (thisScreen == kMultiRegistration) ResetConnection();
                 LoadLayer(0, rows[kNextButton].nextBackground);
                 screen = thisScreen + 6;
                 stored = false;
@@ -221,6 +223,7 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
             const bool chosen = anglerRow ? !Empty(chosenAngler) : !Empty(chosenClub);
             if (input_.doubleClick && keys.mouseDelta > 0 && chosen) {
                 PlayClick();
+                if (thisScreen == kMultiRegistration) ResetConnection();
                 LoadLayer(0, rows[kNextButton].nextBackground);
                 screen = thisScreen + 6;
                 return;
@@ -229,7 +232,7 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
     }
 
     const bool somethingChosen = !Empty(chosenAngler) || !Empty(chosenClub);
-    if (buttonEvent == 2 && buttonUnderPress == kDeleteButton && somethingChosen) {
+    if (buttonEvent == 2 && releasedButton == kDeleteButton && somethingChosen) {
         AskYesNo(6, thisScreen, "regist.bmp");
         return;
     }
@@ -247,7 +250,7 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
         DrawLayer(3, field.pressedX, field.pressedY);
     }
 
-    if (buttonEvent == 2 && buttonUnderPress == kNextButton && !somethingChosen) {
+    if (buttonEvent == 2 && releasedButton == kNextButton && !somethingChosen) {
         anglerEdit[anglerFieldActive ? cursor : anglerCursor] = 0;
         clubEdit[anglerFieldActive ? clubCursor : cursor] = 0;
         if (Empty(anglerEdit)) {

@@ -19,5 +19,3 @@ std::vector<OcBoardText> OC_RecordBoardTexts(int board, bool worldRecords);
 // The boat screen's boats (its own order) and a step among them that wraps.
 inline constexpr int kFrontEndBoats = 8;
 int OC_StepBoat(int boat, int step);
-// The menu and boat videos' frame counter.
-extern int g_MenuVideoFrame;

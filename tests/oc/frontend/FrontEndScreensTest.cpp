@@ -57,6 +57,7 @@ class FrontEndTest : public ::testing::Test {
         fe.SetInput(input);
         fe.ScanKeyboard();
         fe.buttonEvent = 0;
+        fe.releasedButton = -1;
         fe.TrackButtons();
         if (screenCode) {
             screenCode();

@@ -62,7 +62,7 @@ class SetupScreensTest : public ::testing::Test {
         fs::remove_all(install);
     }
 
-    // One frame as the screen machine runs it: scan, track, the screen's code.
+    // One frame of the screen machine.
     void Frame() {
         now += 40;
         OcMenuInput input;
@@ -72,34 +72,7 @@ class SetupScreensTest : public ::testing::Test {
         input.button0 = button;
         input.now = now;
         fe.SetInput(input);
-        fe.ScanKeyboard();
-        fe.buttonEvent = 0;
-        fe.TrackButtons();
-        switch (fe.screen) {
-            case kScreenWorldRecords:
-                fe.WorldRecordScreen();
-                break;
-            case kScreenOptions:
-                fe.OptionScreen();
-                break;
-            case kScreenLocation:
-            case 15:
-            case 19:
-            case 24:
-            case 29:
-                fe.LocationScreen();
-                break;
-            case kScreenBoat:
-                fe.BoatScreen();
-                break;
-            case kScreenOkBox:
-            case kScreenYesNoBox:
-                fe.ShowMessage(0);
-                break;
-            default:
-                break;
-        }
-        fe.previousScreen = fe.screen;
+        fe.Update(RECT{0, 0, 640, 480});
     }
     void Enter(int screen, int from) {
         fe.screen = screen;
@@ -651,7 +624,7 @@ TEST_F(BoardDrawingTest, TheBoatVideoPlaysRoundInItsWindow) {
     for (int f = 0; f < 3; ++f) video.frames.emplace_back(4 * 4 * 2, static_cast<uint8_t>(0x7F));
     demodata::WriteAvi(folder / "boat1.avi", demodata::AviStreams{{video}, {}});
     demodata::WriteAvi(folder / "boat2.avi", demodata::AviStreams{{video}, {}});
-    for (const char* name : {"icomtesse.bmp", "isealady2.bmp", "bbnextc.bmp"})
+    for (const char* name : {"icomtesse.bmp", "isealady2.bmp", "iboatbill.bmp", "bbnextc.bmp"})
         WriteSolidBmp(folder / name, 1, 1);
     g_DirectDraw = dd;
     g_BackBuffer = back;
