@@ -334,6 +334,7 @@ class OcFrontEnd {
     void ApplyMusicVolume();
     int spotX = 0, spotY = 0;  // where the highlighted map spot is drawn
     int cdVolumeSet = -1;      // the CD volume last asked for, -1 for none
+    bool cdFailureLogged = false;
 
   private:
     void CloseMessage(bool yes);

@@ -313,18 +313,21 @@ void OcFrontEnd::ApplyMusicVolume() {
         menuMusic->SetVolume(OC_EffectVolume(g_MusicVolume), 0);
         menuMusic->Enable3D(0);
     }
-    // The CD volume is asked for only when it changes, so a missing device
-    // is logged once per change and not every frame.
+    // The CD volume is asked for only when it changes, and a device that
+    // refuses is logged once per visit of the options, not every frame.
     const int cd = static_cast<int>(std::clamp(g_MusicVolume, 0.0f, 1.0f) * 65535.0f);
     if (cd == cdVolumeSet) return;
     cdVolumeSet = cd;
     const auto channel = static_cast<uint16_t>(cd);
-    if (!SetCdVolume(channel, channel)) g_Log.Print(" CD Volume control Failed\n");
+    if (SetCdVolume(channel, channel) || cdFailureLogged) return;
+    cdFailureLogged = true;
+    g_Log.Print(" CD Volume control Failed\n");
 }
 
 void OcFrontEnd::OptionScreen() {
     if (Entering()) {
         LoadLayer(6, "optionbut.bmp");
+        cdFailureLogged = false;
         // Bytes from the record file may lie outside the sliders.
         for (int8_t& slider : g_VolumeSliders)
             slider = static_cast<int8_t>(std::clamp<int>(slider, kSliderMin, kSliderMax));

@@ -8,14 +8,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "LIBWIN/D3DFrame/d3dglobals.h"
 #include "LIBWIN/font/OcBitmapFont.h"
+#include "LIBWIN/log/LogFile.h"
 #include "LIBWIN/sprite/OcSprite.h"
 #include "LIBWIN/video/AviPlayer.h"
 #include "oc/frontend/OcButtonTables.h"
+#include "oc/frontend/OcCdAudio.h"
 #include "oc/frontend/OcFrontEnd.h"
 #include "oc/frontend/OcSetupScreens.h"
 #include "oc/lobby/OcLobby.h"
@@ -460,6 +463,32 @@ TEST_F(SetupScreensTest, MusicSliderSetsTheCdVolumeAndBytesFromTheFileAreClamped
     Frame();
     EXPECT_FLOAT_EQ(g_MusicVolume, 1.0f);
     EXPECT_EQ(fe.cdVolumeSet, 65535);
+}
+
+TEST_F(SetupScreensTest, ARefusedCdVolumeIsLoggedOncePerVisit) {
+    const fs::path log = install / "log";
+    g_Log.Open(log.c_str(), 1);
+    for (int visit = 0; visit < 2; ++visit) {
+        Enter(kScreenOptions, kScreenMainMenu);
+        PointAt(0);
+        button = 1;
+        Frame();
+        for (int step = 0; step < 5; ++step) {
+            x = 200 + 40 * step;
+            Frame();
+        }
+        button = 0;
+        Frame();
+    }
+    g_Log.Close();
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t count = 0;
+    for (size_t at = text.find(" CD Volume control Failed\n"); at != std::string::npos;
+         at = text.find(" CD Volume control Failed\n", at + 1))
+        ++count;
+    const bool refused = SetCdVolume(0, 0) == 0;
+    EXPECT_EQ(count, refused ? 2u : 0u);  // one line each visit when the device refuses
 }
 
 // The boards drawn into their layer and shown through the screens' windows.
