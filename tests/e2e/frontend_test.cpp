@@ -77,7 +77,10 @@ TEST(FrontEnd, FreshInstallIntroOptionsTravelRunBackToTheMenuAndQuit) {
     const auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_TRUE(Contains(result.log, "Select Angler: ann \n")) << result.log;
-    EXPECT_TRUE(Contains(result.log, "Boat ID : 2\n")) << result.log;
+    // Each release of next logs the boat shown until then; go moves on before the screen logs.
+    EXPECT_TRUE(Contains(result.log, "Boat ID : 0\n")) << result.log;
+    EXPECT_TRUE(Contains(result.log, "Boat ID : 1\n")) << result.log;
+    EXPECT_FALSE(Contains(result.log, "Boat ID : 2\n")) << result.log;
     EXPECT_TRUE(Contains(result.log, "Creating World...\n")) << result.log;
     EXPECT_TRUE(Contains(result.log, "go! MAIN Menu\n")) << result.log;
     EXPECT_TRUE(Contains(result.log, " Game quit\n")) << result.log;
