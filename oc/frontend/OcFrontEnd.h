@@ -162,6 +162,22 @@ class OcFrontEnd {
     void DragLocationThumbs(int mouseY, int textHeight);
     void FormatWeight(const char* text) { OC_FormatWeight(text, weightText); }
 
+    // Album screen, printing and the screensaver list (oc/album).
+    void AlbumScreen();
+    // Prints the current album entry's page (the Yes of the print question).
+    void PrintAlbumPicture();
+    // Puts an entry first in "\sv.dat" (the Yes of the screensaver question).
+    void AddScreenSaverPicture(uint16_t speciesId, float length);
+    // The current entry's captions and its picture, as the album screen and
+    // its questions show them.
+    void DrawAlbumPage();
+    // The current entry's picture into layers 13 and 14, checked before it is
+    // loaded: a missing or damaged file is shown as missing.
+    void ShowAlbumPicture();
+    // Moves the album index by step (1 or -1), at most once round the album,
+    // to the next entry with a picture file or a caption; false when none has.
+    bool StepAlbum(int step);
+
     // Screen machine state.
     int screen = kScreenIntro;
     int previousScreen = kScreenIntro;
