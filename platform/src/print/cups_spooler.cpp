@@ -75,9 +75,9 @@ bool DefaultPaper(const std::string& printer, PaperSetup& out) {
     out = PaperSetup{};
     bool havePaper = false;
     bool haveResolution = false;
-    http_t* http =
-        cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE, 10000, nullptr, nullptr, 0, nullptr, nullptr);
-    if (http) {
+    // The destinations are the server's queues, asked through its default connection.
+    http_t* http = CUPS_HTTP_DEFAULT;
+    {
         cups_dinfo_t* info = cupsCopyDestInfo(http, dest.get());
         if (info) {
             cups_size_t size{};
@@ -109,7 +109,6 @@ bool DefaultPaper(const std::string& printer, PaperSetup& out) {
             }
             cupsFreeDestInfo(info);
         }
-        httpClose(http);
     }
     if (!havePaper) havePaper = PaperFromName(cupsGetOption("media", dest->num_options, dest->options), out);
     if (!havePaper) PaperFromName("iso_a4_210x297mm", out);
@@ -122,11 +121,10 @@ bool DefaultPaper(const std::string& printer, PaperSetup& out) {
 
 struct SpoolJob::Connection {
     DestPtr dest;
-    http_t* http = nullptr;
+    http_t* http = CUPS_HTTP_DEFAULT;
     cups_dinfo_t* info = nullptr;
     ~Connection() {
         if (info) cupsFreeDestInfo(info);
-        if (http) httpClose(http);
     }
 };
 
@@ -138,9 +136,6 @@ std::unique_ptr<SpoolJob> SpoolJob::Create(const std::string& printer, const std
     auto connection = std::make_unique<Connection>();
     connection->dest = NamedDest(printer.c_str());
     if (!connection->dest) return nullptr;
-    connection->http = cupsConnectDest(connection->dest.get(), CUPS_DEST_FLAGS_NONE, 10000, nullptr, nullptr,
-                                       0, nullptr, nullptr);
-    if (!connection->http) return nullptr;
     connection->info = cupsCopyDestInfo(connection->http, connection->dest.get());
     if (!connection->info) return nullptr;
     cups_option_t* options = nullptr;
