@@ -97,32 +97,32 @@ void OcFrontEnd::AlbumScreen() {
     if (Entering()) {
         // The release that opened the album is not a press of one of its buttons.
         buttonUnderPress = -1;
+        releasedButton = -1;
         buttonEvent = 0;
         LoadLayer(0, "album.bmp");
         if (!PictureExists(albumIndex) && !EntryUsed(albumIndex)) StepAlbum(1);
         ShowAlbumPicture();
     }
-    if (buttonEvent == 2) {
-        switch (buttonUnderPress) {
-            case kPrevious:
-            case kNext:
-                if (StepAlbum(buttonUnderPress == kNext ? 1 : -1)) ShowAlbumPicture();
-                break;
-            case kPrint:
-            case kScreenSaver:
-            case kDelete:
-                if (!EntryUsed(albumIndex)) break;
-                albumAction = buttonUnderPress == kPrint         ? kActionPrint
-                              : buttonUnderPress == kScreenSaver ? kActionScreenSaver
-                                                                 : kActionDelete;
-                AskYesNo(buttonUnderPress == kPrint         ? kPrintQuestion
-                         : buttonUnderPress == kScreenSaver ? kScreenSaverQuestion
-                                                            : kDeleteQuestion,
-                         kScreenAlbum, "album.bmp");
-                return;
-            default:
-                break;
-        }
+    const int released = buttonEvent == 2 ? releasedButton : -1;
+    switch (released) {
+        case kPrevious:
+        case kNext:
+            if (StepAlbum(released == kNext ? 1 : -1)) ShowAlbumPicture();
+            break;
+        case kPrint:
+        case kScreenSaver:
+        case kDelete:
+            if (!EntryUsed(albumIndex)) break;
+            albumAction = released == kPrint         ? kActionPrint
+                          : released == kScreenSaver ? kActionScreenSaver
+                                                     : kActionDelete;
+            AskYesNo(released == kPrint         ? kPrintQuestion
+                     : released == kScreenSaver ? kScreenSaverQuestion
+                                                : kDeleteQuestion,
+                     kScreenAlbum, "album.bmp");
+            return;
+        default:
+            break;
     }
     DrawAlbumPage();
 }
@@ -140,15 +140,15 @@ void OcFrontEnd::DeleteAlbumEntry() {
     ShowAlbumPicture();
 }
 
-void OcFrontEnd::PrintAlbumPicture() {
-    if (!layers || albumIndex < 0 || albumIndex >= kAlbumEntries) return;
+int OcFrontEnd::PrintAlbumPicture() {
+    if (!layers || albumIndex < 0 || albumIndex >= kAlbumEntries) return 0;
     const OcAlbumEntry& entry = g_Album[albumIndex];
     int place = -1;
     for (int l = 0; l < kLocationCount && place < 0; ++l) {
         if (std::strcmp(g_LocationNames[l], entry.location) == 0) place = l;
     }
     // No page without its picture, and none for an unknown location.
-    if (place < 0 || !PictureExists(albumIndex)) return;
+    if (place < 0 || !PictureExists(albumIndex)) return 0;
 
     OcSprite& page = layers[kPictureLayer];
     OcSprite& panorama = layers[kPanoramaLayer];
@@ -183,4 +183,5 @@ void OcFrontEnd::PrintAlbumPicture() {
         AskOk(kPrintFailed, screen, "album.bmp");
     }
     ShowAlbumPicture();  // the page composition is thrown away
+    return printed ? 1 : 0;
 }

@@ -93,7 +93,9 @@ inline constexpr int kTournamentProgressMax = 3;
 int SaveNameAndRecordFiles(int namesOnly);
 // "\wd.tbx" alone: the album keeps a picture's caption on disk with the picture.
 int SaveRecordFile();
-void LoadNameAndRecordFiles(int namesOnly);
+// 1 when the record tables were read from "\wd.tbx", 0 when they were not
+// (names only asked, or the file missing, short or corrupt).
+int LoadNameAndRecordFiles(int namesOnly);
 
 // The pieces of the two operations, for tests and the fuzz target.
 void OC_PackRecordImage();

@@ -28,6 +28,11 @@ class AlbumScreenTest : public AlbumFixture {
             front_->layers[layer].width = w;
             front_->layers[layer].height = h;
         }
+        WriteBytes(Interface() / "album.bmp", MakeBmp(640, 480, 24, 40, 40, 40));
+        // The pictures of the questions.
+        for (const char* name : {"message-18.bmp", "message-19.bmp", "message-20.bmp", "message-21.bmp",
+                                 "bnoc.bmp", "bokc.bmp", "bsel.bmp"})
+            WriteBytes(Interface() / name, MakeBmp(40, 20, 24, 90, 90, 90));
         // A font whose every glyph is a solid block, so drawn text shows as pixels.
         WriteBytes(Interface() / "block.bmp", MakeBmp(7 * 95, 13, 24, 255, 255, 255));
         front_->textFont =
@@ -43,7 +48,7 @@ class AlbumScreenTest : public AlbumFixture {
         front_->previousScreen = kScreenMainMenu;
         front_->screen = kScreenAlbum;
         front_->buttonEvent = 2;
-        front_->buttonUnderPress = 3;  // the main menu's album button
+        front_->buttonUnderPress = front_->releasedButton = 3;  // the main menu's album button
         Frame();
     }
     void Frame() {
@@ -53,7 +58,7 @@ class AlbumScreenTest : public AlbumFixture {
         front_->buttonEvent = 0;
     }
     void Release(int button) {
-        front_->buttonUnderPress = button;
+        front_->buttonUnderPress = front_->releasedButton = button;
         front_->buttonEvent = 2;
         FillSurface(backBuffer_, 0);
         front_->AlbumScreen();
