@@ -42,15 +42,13 @@ class CupsServer {
         for (const char* d : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out"})
             fs::create_directories(root_ / d);
         // The scheduler's filters run as the lp user and must reach the spool:
-        // the test's own folders above it are opened for passing through.
+        // the closed folders above it (the tests' own temporary folders) are
+        // opened for passing through, up to the first one that already is.
         chmod(root_.c_str(), 0755);
-        const char* tmp = std::getenv("TEST_TMPDIR");
-        const fs::path top = tmp ? fs::path(tmp).parent_path() : root_;
-        for (fs::path p = root_.parent_path(); p.string().size() >= top.string().size();
-             p = p.parent_path()) {
+        for (fs::path p = root_.parent_path(); p != p.parent_path(); p = p.parent_path()) {
             struct stat info {};
-            if (stat(p.c_str(), &info) == 0) chmod(p.c_str(), (info.st_mode & 07777) | 0711);
-            if (p == top || p == p.parent_path()) break;
+            if (stat(p.c_str(), &info) != 0 || (info.st_mode & S_IXOTH)) break;
+            chmod(p.c_str(), (info.st_mode & 07777) | 0711);
         }
         port_ = FreePort();
         std::ofstream(root_ / "etc/cupsd.conf")
