@@ -60,7 +60,7 @@ bool WriteInterfaceFile(const char* name, const std::vector<uint8_t>& file) {
 }  // namespace
 
 std::string OC_AlbumFileName(int index) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "album%02d.bmp", index);
     return name;
 }

@@ -152,7 +152,7 @@ int OcFrontEnd::PrintAlbumPicture() {
 
     OcSprite& page = layers[kPictureLayer];
     OcSprite& panorama = layers[kPanoramaLayer];
-    char panoramaName[16];
+    char panoramaName[32];
     std::snprintf(panoramaName, sizeof panoramaName, "pan%02d.bmp", place + 1);
     if (panorama.TryReloadBitmap(OC_InterfaceFile(panoramaName).c_str(), panorama.bitmapSurface)) {
         std::snprintf(layerPicture[kPanoramaLayer], sizeof layerPicture[kPanoramaLayer], "%s", panoramaName);

@@ -242,4 +242,46 @@ TEST_F(AlbumRun, NextStepsOverMissingPicturesToTheNextSavedOne) {
     EXPECT_EQ(captionPixels, 0);
 }
 
+// The whole way: a travel run in which a fish is fought, gaffed and its photo
+// saved from the capture screen, then the album shows that picture with its
+// caption. Disabled: a scripted run does not yet land and keep a fish (the
+// landing does not register the catch; see the fight's own disabled test),
+// so the in-game steps below have not been seen to run; enable it with the
+// fight and landing fixes.
+TEST(AlbumWholeRun, DISABLED_AFishKeptInATravelRunIsInTheAlbumWithItsCaption) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    OwnInterfaceFolder(game);
+    e2e::MenuScript script = e2e::StartRunScript(2, 0, true);
+    // Cast, troll until the fish is on (the run is the same every time), then crank.
+    script.Line("key UP down").Line("tap RETURN").At(script.Time() + 40000).Line("key UP up");
+    script.Line("mouse down 0");
+    for (int i = 0; i < 1500; ++i) script.Line(i % 2 ? "mouse move 40 0" : "mouse move -40 0");
+    script.Line("mouse up 0");
+    // Gaff it: Tab to the gaff, Return; Space ends the hoist.
+    script.Tap("TAB").Tap("RETURN").At(script.Time() + 3000).Tap("SPACE").At(script.Time() + 3000);
+    // The menu page, its photo button, Save and Yes.
+    script.Tap("F4")
+        .Click(60 + 275, 50 + 97)
+        .Line("capture capture.png")
+        .Click(553, 364)
+        .Tap("LEFT")
+        .Tap("RETURN");
+    script.At(script.Time() + 500);
+    // Back to the menu and into the album.
+    script.Tap("F4").Click(60 + 275, 50 + 167).Tap("LEFT").Tap("RETURN").At(script.Time() + 3000);
+    script.Click(kAlbumButtonX, kAlbumButtonY).Line("capture album.png").Line("quit 0");
+    game.Script(script.Text());
+    const e2e::RunResult result = game.Run(MARROWBAY_PATH);
+    ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
+    ASSERT_TRUE(fs::exists(game.install / "models" / "interface" / "album00.bmp"));
+    const OcAlbumEntry entry = ReadEntry(game, 0);
+    EXPECT_STREQ(entry.angler, "ann");
+    EXPECT_STREQ(entry.location, "Miami");
+    // The album shows the saved picture: the photo area is the picture's scaled copy.
+    const e2e::Image album = game.Frame("album.png");
+    ASSERT_EQ(album.width, 640);
+    EXPECT_FALSE(e2e::NearColour(album.At(89 + 160, 155 + 120), e2e::PicturePixel("capboard.bmp", 160, 120)));
+}
+
 }  // namespace
