@@ -42,13 +42,15 @@ class CupsServer {
         for (const char* d : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out"})
             fs::create_directories(root_ / d);
         // The scheduler's filters run as the lp user and must reach the spool:
-        // the closed folders above it (the tests' own temporary folders) are
-        // opened for passing through, up to the first one that already is.
+        // the closed folders above it inside the temporary folder (the tests'
+        // own folders) are opened for passing through.
         chmod(root_.c_str(), 0755);
-        for (fs::path p = root_.parent_path(); p != p.parent_path(); p = p.parent_path()) {
+        const fs::path temporary = fs::temp_directory_path();
+        for (fs::path p = root_.parent_path(); p != p.parent_path() && p != temporary; p = p.parent_path()) {
+            if (p.string().rfind(temporary.string(), 0) != 0) break;
             struct stat info {};
-            if (stat(p.c_str(), &info) != 0 || (info.st_mode & S_IXOTH)) break;
-            chmod(p.c_str(), (info.st_mode & 07777) | 0711);
+            if (stat(p.c_str(), &info) == 0 && !(info.st_mode & S_IXOTH))
+                chmod(p.c_str(), (info.st_mode & 07777) | 0711);
         }
         port_ = FreePort();
         std::ofstream(root_ / "etc/cupsd.conf")
