@@ -115,6 +115,40 @@ OcAlbumEntry ReadEntry(GameRun& game, int index) {
     return g_Album[index];
 }
 
+// A 24-bit picture of the data set's interface folder, read once.
+e2e::Image DataPicture(const std::string& name) {
+    const std::vector<uint8_t> bytes =
+        CupsServer::ReadBytes(fs::path(DEMO_DATA_PATH "/models/interface") / name);
+    e2e::Image image;
+    if (bytes.size() < 54 || bytes[28] != 24) return image;
+    int32_t width = 0, height = 0;
+    uint32_t offset = 0;
+    std::memcpy(&offset, &bytes[10], 4);
+    std::memcpy(&width, &bytes[18], 4);
+    std::memcpy(&height, &bytes[22], 4);
+    const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    if (width <= 0 || height <= 0 || offset + row * height > bytes.size()) return image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &bytes[offset + row * (height - 1 - y) + x * 3];
+            image.pixels.push_back({p[2], p[1], p[0]});
+        }
+    return image;
+}
+
+// Pixels of the caption's first line that differ from the background picture.
+int CaptionPixels(const e2e::Image& frame) {
+    const e2e::Image background = DataPicture("album.bmp");
+    if (background.width != 640 || frame.width != 640) return -1;
+    int count = 0;
+    for (int x = 424; x < 600; ++x)
+        for (int y = 179; y < 192; ++y)
+            if (!e2e::NearColour(frame.At(x, y), background.At(x, y))) ++count;
+    return count;
+}
+
 bool NearPhoto(Rgb p) {
     return e2e::NearColour(p, kPhoto);
 }
@@ -163,13 +197,7 @@ TEST_F(AlbumRun, ThePictureIsFoundPrintedListedAndDeletedAndTheFilesAgree) {
     const e2e::Image album = game_.Frame("album.png");
     ASSERT_EQ(album.width, 640);
     EXPECT_TRUE(NearPhoto(album.At(89 + 160, 155 + 120)));
-    const Rgb background = e2e::PicturePixel("album.bmp", 0, 0);
-    int captionPixels = 0;
-    for (int x = 424; x < 600; ++x)
-        for (int y = 179; y < 192; ++y)
-            if (!e2e::NearColour(album.At(x, y), e2e::PicturePixel("album.bmp", x, y))) ++captionPixels;
-    EXPECT_GT(captionPixels, 20) << "no caption drawn beside the picture";
-    (void)background;
+    EXPECT_GT(CaptionPixels(album), 20) << "no caption drawn beside the picture";
     // The question stands over the same entry.
     EXPECT_TRUE(NearPhoto(game_.Frame("question.png").At(120, 360)));
 
@@ -235,11 +263,7 @@ TEST_F(AlbumRun, NextStepsOverMissingPicturesToTheNextSavedOne) {
     ASSERT_EQ(next.width, 640);
     // Picture 11 has no caption: the caption area shows the background only.
     EXPECT_TRUE(NearPhoto(next.At(89 + 160, 155 + 120)));
-    int captionPixels = 0;
-    for (int x = 424; x < 600; ++x)
-        for (int y = 179; y < 192; ++y)
-            if (!e2e::NearColour(next.At(x, y), e2e::PicturePixel("album.bmp", x, y))) ++captionPixels;
-    EXPECT_EQ(captionPixels, 0);
+    EXPECT_EQ(CaptionPixels(next), 0);
 }
 
 // The whole way: a travel run in which a fish is fought, gaffed and its photo
