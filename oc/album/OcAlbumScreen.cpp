@@ -99,7 +99,6 @@ void OcFrontEnd::AlbumScreen() {
         buttonUnderPress = -1;
         releasedButton = -1;
         buttonEvent = 0;
-        LoadLayer(0, "album.bmp");
         if (!PictureExists(albumIndex) && !EntryUsed(albumIndex)) StepAlbum(1);
         ShowAlbumPicture();
     }
