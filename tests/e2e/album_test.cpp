@@ -158,10 +158,6 @@ class AlbumRun : public ::testing::Test {
     void SetUp() override {
         const std::string why = CupsServer::Unavailable();
         if (!why.empty()) GTEST_SKIP() << why;
-        // The album screen's own pictures come with the front end's data set.
-        for (const char* picture : {"album.bmp", "pan03.bmp"})
-            if (!fs::exists(fs::path(DEMO_DATA_PATH "/models/interface") / picture))
-                GTEST_SKIP() << "the demo data set has no " << picture << " yet (the front end's pictures)";
         server_ = std::make_unique<CupsServer>(game_.root / "cups");
         ASSERT_TRUE(server_->Running()) << server_->Log();
         game_.env["CUPS_SERVER"] = server_->Server();

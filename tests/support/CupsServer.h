@@ -42,12 +42,12 @@ class CupsServer {
         for (const char* d : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out"})
             fs::create_directories(root_ / d);
         // The scheduler's filters run as the lp user and must reach the spool:
-        // the closed folders above it inside the temporary folder (the tests'
-        // own folders) are opened for passing through.
+        // the closed folders above it below /tmp (the tests' own temporary
+        // folders) are opened for passing through.
         chmod(root_.c_str(), 0755);
-        const fs::path temporary = fs::temp_directory_path();
-        for (fs::path p = root_.parent_path(); p != p.parent_path() && p != temporary; p = p.parent_path()) {
-            if (p.string().rfind(temporary.string(), 0) != 0) break;
+        const std::string shared = "/tmp/";
+        for (fs::path p = root_.parent_path();
+             p.string().rfind(shared, 0) == 0 && p.string().size() > shared.size(); p = p.parent_path()) {
             struct stat info {};
             if (stat(p.c_str(), &info) == 0 && !(info.st_mode & S_IXOTH))
                 chmod(p.c_str(), (info.st_mode & 07777) | 0711);
