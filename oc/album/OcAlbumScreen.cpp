@@ -29,6 +29,12 @@ enum AlbumAction { kActionPrint = 0, kActionScreenSaver = 1, kActionDelete = 2 }
 // Message pictures of the three questions and of a failed print.
 constexpr int kPrintQuestion = 10, kDeleteQuestion = 11, kScreenSaverQuestion = 12, kPrintFailed = 13;
 
+// A caption's length within its field, whatever the field holds.
+template <size_t N>
+int Field(const char (&text)[N]) {
+    return static_cast<int>(strnlen(text, N));
+}
+
 bool EntryUsed(int index) {
     return g_Album[index].angler[0] != 0;
 }
@@ -83,12 +89,12 @@ void OcFrontEnd::DrawAlbumPage() {
     if (albumIndex < 0 || albumIndex >= kAlbumEntries) return;
     const OcAlbumEntry& entry = g_Album[albumIndex];
     if (entry.angler[0] != 0 && textFont) {
-        textFont->DrawText(424, 179, 10, "%s", entry.angler);
-        textFont->DrawText(424, 213, 20, "%s", entry.species);
-        textFont->DrawText(424, 247, 8, "%s", entry.weight);
-        textFont->DrawText(424, 281, 20, "%s", entry.boat);
-        textFont->DrawText(424, 315, 20, "%s", entry.location);
-        textFont->DrawText(424, 349, 10, "%s", entry.date);
+        textFont->DrawText(424, 179, 10, "%.*s", Field(entry.angler), entry.angler);
+        textFont->DrawText(424, 213, 20, "%.*s", Field(entry.species), entry.species);
+        textFont->DrawText(424, 247, 8, "%.*s", Field(entry.weight), entry.weight);
+        textFont->DrawText(424, 281, 20, "%.*s", Field(entry.boat), entry.boat);
+        textFont->DrawText(424, 315, 20, "%.*s", Field(entry.location), entry.location);
+        textFont->DrawText(424, 349, 10, "%.*s", Field(entry.date), entry.date);
     }
     if (layers) layers[kScaledLayer].Blit(89, 155);
 }
@@ -160,11 +166,11 @@ int OcFrontEnd::PrintAlbumPicture() {
         panorama.DrawTo(458, 1, w, h, page.bitmapSurface);
     }
     if (textFont) {
-        textFont->DrawTextTo(528, 96, 10, page.bitmapSurface, "%s", entry.angler);
-        textFont->DrawTextTo(528, 120, 20, page.bitmapSurface, "%s", entry.species);
-        textFont->DrawTextTo(528, 144, 8, page.bitmapSurface, "%s", entry.weight);
-        textFont->DrawTextTo(528, 168, 20, page.bitmapSurface, "%s", entry.boat);
-        textFont->DrawTextTo(528, 192, 10, page.bitmapSurface, "%s", entry.date);
+        textFont->DrawTextTo(528, 96, 10, page.bitmapSurface, "%.*s", Field(entry.angler), entry.angler);
+        textFont->DrawTextTo(528, 120, 20, page.bitmapSurface, "%.*s", Field(entry.species), entry.species);
+        textFont->DrawTextTo(528, 144, 8, page.bitmapSurface, "%.*s", Field(entry.weight), entry.weight);
+        textFont->DrawTextTo(528, 168, 20, page.bitmapSurface, "%.*s", Field(entry.boat), entry.boat);
+        textFont->DrawTextTo(528, 192, 10, page.bitmapSurface, "%.*s", Field(entry.date), entry.date);
     }
 
     // A page that could not be saved is not printed (an older "aprint.bmp" is not this page).
