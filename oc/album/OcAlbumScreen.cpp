@@ -87,16 +87,11 @@ void OcFrontEnd::ShowAlbumPicture() {
 
 void OcFrontEnd::DrawAlbumPage() {
     if (albumIndex < 0 || albumIndex >= kAlbumEntries) return;
-    const OcAlbumEntry& entry = g_Album[albumIndex];
-    if (entry.angler[0] != 0 && textFont) {
-        textFont->DrawText(424, 179, 10, "%.*s", Field(entry.angler), entry.angler);
-        textFont->DrawText(424, 213, 20, "%.*s", Field(entry.species), entry.species);
-        textFont->DrawText(424, 247, 8, "%.*s", Field(entry.weight), entry.weight);
-        textFont->DrawText(424, 281, 20, "%.*s", Field(entry.boat), entry.boat);
-        textFont->DrawText(424, 315, 20, "%.*s", Field(entry.location), entry.location);
-        textFont->DrawText(424, 349, 10, "%.*s", Field(entry.date), entry.date);
+    if (EntryUsed(albumIndex)) {
+        DrawAlbumCaption();
+    } else if (layers) {
+        layers[kScaledLayer].Blit(89, 155);
     }
-    if (layers) layers[kScaledLayer].Blit(89, 155);
 }
 
 void OcFrontEnd::AlbumScreen() {
