@@ -1,15 +1,22 @@
 // Events and threads. All of them share one lock; a wait registers its own
 // condition with each object it waits on, so signalling an object wakes only
 // the threads waiting for it.
+//
+// A device's notification marks its event. A thread whose wait takes such a
+// signal counts as busy with it until it waits again (or ends), so the
+// headless tests can let a refill thread finish before the mix goes on.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "handle_internal.h"
+#include "sync_internal.h"
 
 namespace {
 
@@ -27,8 +34,47 @@ struct SyncHandle : PlatformHandle {
     std::vector<std::condition_variable*> waiters;
 };
 
+struct EventHandle;
+
+// Under g_syncLock: the events a device has signalled, and how many threads
+// took one of their signals in a wait and have not waited again since.
+// Never destroyed: an event may be closed, or a thread end, during exit.
+struct DeviceSignals {
+    std::unordered_set<EventHandle*> events;
+    int busyThreads = 0;
+    std::condition_variable changed;
+};
+DeviceSignals& Signals() {
+    static auto* signals = new DeviceSignals;
+    return *signals;
+}
+
+// This thread's share of DeviceSignals::busyThreads; a thread that ends busy
+// gives it back.
+struct NotifiedThread {
+    ~NotifiedThread() {
+        if (!busy) return;
+        std::lock_guard guard(g_syncLock);
+        SetBusyLocked(false);
+    }
+    void SetBusyLocked(bool on) {
+        if (busy == on) return;
+        busy = on;
+        Signals().busyThreads += on ? 1 : -1;
+        Signals().changed.notify_all();
+    }
+    bool busy = false;
+};
+thread_local NotifiedThread t_notified;
+
 struct EventHandle final : SyncHandle {
     EventHandle(bool manual, bool initial) : manualReset(manual), signalled(initial) {}
+    ~EventHandle() override {
+        std::lock_guard guard(g_syncLock);
+        if (!fromDevice) return;
+        Signals().events.erase(this);
+        Signals().changed.notify_all();
+    }
     bool TakeLocked() override {
         if (!signalled) return false;
         if (!manualReset) signalled = false;
@@ -36,7 +82,16 @@ struct EventHandle final : SyncHandle {
     }
     bool manualReset;
     bool signalled;
+    bool fromDevice = false;  // under g_syncLock
 };
+
+// Under g_syncLock.
+bool NotifiedThreadsWaitLocked() {
+    const DeviceSignals& signals = Signals();
+    if (signals.busyThreads > 0) return false;
+    return std::none_of(signals.events.begin(), signals.events.end(),
+                        [](const EventHandle* event) { return event->signalled && !event->waiters.empty(); });
+}
 
 struct ThreadState {
     bool finished = false;                  // under g_syncLock
@@ -73,7 +128,14 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD milliseconds) {
     std::unique_lock lock(g_syncLock);
     auto take = [&]() -> DWORD {
         for (DWORD i = 0; i < count; ++i) {
-            if (objects[i]->TakeLocked()) return WAIT_OBJECT_0 + i;
+            if (!objects[i]->TakeLocked()) continue;
+            auto* event = dynamic_cast<EventHandle*>(objects[i]);
+            if (event && event->fromDevice) {
+                // A poll (no wait time) is not a thread woken to handle the signal.
+                if (milliseconds != 0) t_notified.SetBusyLocked(true);
+                Signals().changed.notify_all();
+            }
+            return WAIT_OBJECT_0 + i;
         }
         return WAIT_TIMEOUT;
     };
@@ -81,6 +143,7 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD milliseconds) {
     if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
     std::condition_variable wake;
     for (DWORD i = 0; i < count; ++i) objects[i]->waiters.push_back(&wake);
+    t_notified.SetBusyLocked(false);
     for (;;) {
         if (milliseconds == INFINITE) {
             wake.wait(lock);
@@ -122,8 +185,32 @@ BOOL ResetEvent(HANDLE handle) {
     if (!event) return FALSE;
     std::lock_guard guard(g_syncLock);
     event->signalled = false;
+    if (event->fromDevice) Signals().changed.notify_all();
     return TRUE;
 }
+
+namespace platform {
+
+BOOL SetEventFromDevice(HANDLE handle) {
+    auto* event = dynamic_cast<EventHandle*>(handle);
+    if (!event) return FALSE;
+    std::lock_guard guard(g_syncLock);
+    if (!event->fromDevice) {
+        event->fromDevice = true;
+        Signals().events.insert(event);
+    }
+    event->signalled = true;
+    event->WakeLocked();
+    return TRUE;
+}
+
+bool WaitForNotifiedThreads(std::chrono::milliseconds limit) {
+    std::unique_lock lock(g_syncLock);
+    t_notified.SetBusyLocked(false);
+    return Signals().changed.wait_for(lock, limit, NotifiedThreadsWaitLocked);
+}
+
+}  // namespace platform
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
     if (waitAll) return WAIT_FAILED;
