@@ -72,10 +72,18 @@ struct Take {
 inline Take Advance(uint32_t ms, uint32_t step = 10) {
     platform::testing::KeepRenderedAudio(true);
     platform::testing::TakeRenderedAudio();
-    for (uint32_t done = 0; done < ms; done += step) {
-        platform::testing::AdvanceClock(std::min(step, ms - done));
-        EXPECT_TRUE(platform::testing::WaitForRenderedAudio());
-        EXPECT_TRUE(platform::testing::WaitForNotifiedThreads());
+    for (uint32_t done = 0; done < ms;) {
+        const uint32_t slice = std::min(step, ms - done);
+        platform::testing::AdvanceClock(slice);
+        done += slice;
+        if (!platform::testing::WaitForRenderedAudio()) {
+            ADD_FAILURE() << "the mix did not reach " << done << " ms";
+            break;
+        }
+        if (!platform::testing::WaitForNotifiedThreads()) {
+            ADD_FAILURE() << "a thread woken by a notification still works at " << done << " ms";
+            break;
+        }
     }
     return Take{platform::testing::TakeRenderedAudio()};
 }

@@ -13,7 +13,7 @@
 
 #include "core/backend.h"
 #include "dsound/dsound_internal.h"
-#include "windows/sync_internal.h"
+#include "platform/winsync.h"
 
 namespace platform::sound {
 namespace {
@@ -171,7 +171,7 @@ void SoundBuffer::FlushSource() {
 void SoundBuffer::Finish() {
     playing = false;
     for (const DSBPOSITIONNOTIFY& note : notifications) {
-        if (note.dwOffset == DSBPN_OFFSETSTOP) SetEventFromDevice(note.hEventNotify);
+        if (note.dwOffset == DSBPN_OFFSETSTOP) SetEvent(note.hEventNotify);
     }
 }
 
@@ -188,7 +188,7 @@ void SoundBuffer::Pump() {
         DWORD end = piece.start + piece.bytes;
         for (const DSBPOSITIONNOTIFY& note : notifications) {
             if (note.dwOffset != DSBPN_OFFSETSTOP && note.dwOffset >= piece.start && note.dwOffset < end)
-                SetEventFromDevice(note.hEventNotify);
+                SetEvent(note.hEventNotify);
         }
         cursor = (end == size && looping) ? 0 : end;
     }

@@ -2,9 +2,9 @@
 // condition with each object it waits on, so signalling an object wakes only
 // the threads waiting for it.
 //
-// A device's notification marks its event. A thread whose wait takes such a
-// signal counts as busy with it until it waits again (or ends), so the
-// headless tests can let a refill thread finish before the mix goes on.
+// The events a device notifies are marked. A thread whose wait takes one of
+// their signals is busy with it until it waits again or ends, so a headless
+// test can let a stream's refill thread finish before the mix goes on.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "handle_internal.h"
@@ -36,34 +36,34 @@ struct SyncHandle : PlatformHandle {
 
 struct EventHandle;
 
-// Under g_syncLock: the events a device has signalled, and how many threads
-// took one of their signals in a wait and have not waited again since.
-// Never destroyed: an event may be closed, or a thread end, during exit.
-struct DeviceSignals {
-    std::unordered_set<EventHandle*> events;
+// Under g_syncLock: the device events by number, and how many threads took
+// one of their signals in a wait and have not waited again since. Never
+// destroyed: an event may be closed, or a thread end, during exit.
+struct DeviceEvents {
+    std::unordered_map<uint64_t, EventHandle*> byNumber;
+    uint64_t lastNumber = 0;
     int busyThreads = 0;
     std::condition_variable changed;
 };
-DeviceSignals& Signals() {
-    static auto* signals = new DeviceSignals;
-    return *signals;
+DeviceEvents& Devices() {
+    static auto* devices = new DeviceEvents;
+    return *devices;
 }
 
-// This thread's share of DeviceSignals::busyThreads; a thread that ends busy
-// gives it back.
+// What one thread does with device events (under g_syncLock).
 struct NotifiedThread {
-    ~NotifiedThread() {
-        if (!busy) return;
-        std::lock_guard guard(g_syncLock);
-        SetBusyLocked(false);
-    }
+    ~NotifiedThread();
     void SetBusyLocked(bool on) {
         if (busy == on) return;
         busy = on;
-        Signals().busyThreads += on ? 1 : -1;
-        Signals().changed.notify_all();
+        Devices().busyThreads += on ? 1 : -1;
+        Devices().changed.notify_all();
+    }
+    bool WaitedOn(uint64_t number) const {
+        return std::find(waitedOn.begin(), waitedOn.end(), number) != waitedOn.end();
     }
     bool busy = false;
+    std::vector<uint64_t> waitedOn;  // the device events it has waited on
 };
 thread_local NotifiedThread t_notified;
 
@@ -71,26 +71,59 @@ struct EventHandle final : SyncHandle {
     EventHandle(bool manual, bool initial) : manualReset(manual), signalled(initial) {}
     ~EventHandle() override {
         std::lock_guard guard(g_syncLock);
-        if (!fromDevice) return;
-        Signals().events.erase(this);
-        Signals().changed.notify_all();
+        if (!deviceNumber) return;
+        Devices().byNumber.erase(deviceNumber);
+        Devices().changed.notify_all();
     }
     bool TakeLocked() override {
         if (!signalled) return false;
         if (!manualReset) signalled = false;
+        if (deviceNumber && untaken) {
+            untaken = false;
+            Devices().changed.notify_all();
+        }
         return true;
+    }
+    void SetLocked() {
+        signalled = true;
+        untaken = true;
+        WakeLocked();
     }
     bool manualReset;
     bool signalled;
-    bool fromDevice = false;  // under g_syncLock
+    // Device events only.
+    uint64_t deviceNumber = 0;  // 0: not a device event
+    bool untaken = false;       // signalled, and no wait has taken it since
+    bool polled = false;        // the program checks it without waiting
+    bool everWaited = false;    // some thread has waited on it
+    int liveWaiters = 0;        // threads that have waited on it and not ended
 };
 
-// Under g_syncLock.
-bool NotifiedThreadsWaitLocked() {
-    const DeviceSignals& signals = Signals();
-    if (signals.busyThreads > 0) return false;
-    return std::none_of(signals.events.begin(), signals.events.end(),
-                        [](const EventHandle* event) { return event->signalled && !event->waiters.empty(); });
+NotifiedThread::~NotifiedThread() {
+    if (!busy && waitedOn.empty()) return;
+    std::lock_guard guard(g_syncLock);
+    SetBusyLocked(false);
+    for (uint64_t number : waitedOn) {
+        auto found = Devices().byNumber.find(number);
+        if (found != Devices().byNumber.end()) --found->second->liveWaiters;
+    }
+    Devices().changed.notify_all();
+}
+
+// Under g_syncLock: a signal is left that a thread other than `caller` is
+// still to deal with. An event nobody has waited on yet waits for the thread
+// that is starting to; one the program polls, or whose threads have all
+// ended, waits for nobody.
+bool DeviceSignalPendingLocked(const NotifiedThread& caller) {
+    if (Devices().busyThreads > 0) return true;
+    for (const auto& [number, event] : Devices().byNumber) {
+        if (!event->untaken) continue;
+        if (!event->waiters.empty()) return true;  // a waiter is about to take it
+        if (event->polled) continue;
+        int others = event->liveWaiters - (caller.WaitedOn(number) ? 1 : 0);
+        if (others > 0 || !event->everWaited) return true;
+    }
+    return false;
 }
 
 struct ThreadState {
@@ -126,15 +159,24 @@ DWORD WaitAny(DWORD count, const HANDLE* handles, DWORD milliseconds) {
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(g_syncLock);
+    EventHandle* devices[64];
+    for (DWORD i = 0; i < count; ++i) {
+        auto* event = dynamic_cast<EventHandle*>(objects[i]);
+        devices[i] = event && event->deviceNumber ? event : nullptr;
+        if (!devices[i]) continue;
+        if (milliseconds == 0) {
+            // A poll is the program checking, not a thread that waits to handle it.
+            devices[i]->polled = true;
+        } else if (!t_notified.WaitedOn(devices[i]->deviceNumber)) {
+            t_notified.waitedOn.push_back(devices[i]->deviceNumber);
+            ++devices[i]->liveWaiters;
+            devices[i]->everWaited = true;
+        }
+    }
     auto take = [&]() -> DWORD {
         for (DWORD i = 0; i < count; ++i) {
             if (!objects[i]->TakeLocked()) continue;
-            auto* event = dynamic_cast<EventHandle*>(objects[i]);
-            if (event && event->fromDevice) {
-                // A poll (no wait time) is not a thread woken to handle the signal.
-                if (milliseconds != 0) t_notified.SetBusyLocked(true);
-                Signals().changed.notify_all();
-            }
+            if (devices[i] && milliseconds != 0) t_notified.SetBusyLocked(true);
             return WAIT_OBJECT_0 + i;
         }
         return WAIT_TIMEOUT;
@@ -175,8 +217,7 @@ BOOL SetEvent(HANDLE handle) {
     auto* event = dynamic_cast<EventHandle*>(handle);
     if (!event) return FALSE;
     std::lock_guard guard(g_syncLock);
-    event->signalled = true;
-    event->WakeLocked();
+    event->SetLocked();
     return TRUE;
 }
 
@@ -185,29 +226,30 @@ BOOL ResetEvent(HANDLE handle) {
     if (!event) return FALSE;
     std::lock_guard guard(g_syncLock);
     event->signalled = false;
-    if (event->fromDevice) Signals().changed.notify_all();
+    if (event->deviceNumber && event->untaken) {
+        event->untaken = false;
+        Devices().changed.notify_all();
+    }
     return TRUE;
 }
 
 namespace platform {
 
-BOOL SetEventFromDevice(HANDLE handle) {
+bool MarkDeviceEvent(HANDLE handle) {
     auto* event = dynamic_cast<EventHandle*>(handle);
-    if (!event) return FALSE;
+    if (!event) return false;
     std::lock_guard guard(g_syncLock);
-    if (!event->fromDevice) {
-        event->fromDevice = true;
-        Signals().events.insert(event);
-    }
-    event->signalled = true;
-    event->WakeLocked();
-    return TRUE;
+    if (event->deviceNumber) return true;
+    event->deviceNumber = ++Devices().lastNumber;
+    event->untaken = event->signalled;
+    Devices().byNumber.emplace(event->deviceNumber, event);
+    return true;
 }
 
 bool WaitForNotifiedThreads(std::chrono::milliseconds limit) {
     std::unique_lock lock(g_syncLock);
     t_notified.SetBusyLocked(false);
-    return Signals().changed.wait_for(lock, limit, NotifiedThreadsWaitLocked);
+    return Devices().changed.wait_for(lock, limit, [] { return !DeviceSignalPendingLocked(t_notified); });
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-// Events that the platform's devices signal (a sound buffer reaching a
-// notification position or stopping), and how a headless test waits until
-// the threads they woke have dealt with them.
+// The events a device notifies (a sound buffer reaching a position or
+// stopping), and how a headless test waits until the threads they woke have
+// dealt with them.
 #pragma once
 
 #include <chrono>
@@ -9,13 +9,13 @@
 
 namespace platform {
 
-// SetEvent for a device's notification.
-BOOL SetEventFromDevice(HANDLE event);
+// Marks an event as one the device signals; false when it is no event.
+bool MarkDeviceEvent(HANDLE event);
 
-// Waits until every thread that took a device's notification in a wait has
-// gone back to waiting (or has ended), and no notification is left signalled
-// for a thread that waits on it; false when that is still not so at the
-// limit. The calling thread counts as waiting.
+// Waits until no thread other than the caller is busy with a device event's
+// signal it took in a wait (it has waited again, or ended), and no signal is
+// left untaken for a thread that waits on it or is about to; false when that
+// is still not so at the limit.
 bool WaitForNotifiedThreads(std::chrono::milliseconds limit);
 
 }  // namespace platform

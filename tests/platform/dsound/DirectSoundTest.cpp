@@ -123,7 +123,8 @@ TEST_F(DirectSoundTest, NotificationsFollowThePlayCursor) {
 }
 
 // A thread that a notification woke finishes its work before the headless
-// mix goes on, however late it runs; one that has ended is not waited for.
+// mix goes on, however late it starts or runs; one that has ended is not
+// waited for.
 TEST_F(DirectSoundTest, AStepWaitsForTheThreadItsNotificationWoke) {
     buffer = Make(22050 * 2);  // one second
     IDirectSoundNotify* notify = nullptr;
@@ -133,6 +134,7 @@ TEST_F(DirectSoundTest, AStepWaitsForTheThreadItsNotificationWoke) {
     ASSERT_EQ(notify->SetNotificationPositions(1, positions), DS_OK);
     std::atomic<int> handled{0};
     std::thread slow([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // first waits after the signal
         while (handled < 2) {
             if (WaitForSingleObject(half, INFINITE) != WAIT_OBJECT_0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
