@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "oc/frontend/OcKeyboardScan.h"
+#include "oc/lobby/OcConnectionScreens.h"
 #include "oc/settings/OcSettings.h"
 
 struct OcGameStartRecord {
@@ -235,6 +236,32 @@ class OcFrontEnd {
     // Clicks started since construction; the click sound plays each one.
     int clicksStarted = 0;
     bool startRequested = false;
+
+    // Connection screens and lobby (oc/lobby/OcConnectionScreens.cpp, OcLobbyScreens.cpp).
+    void ResetConnection();
+    void SerialScreen();
+    void ModemListScreen();
+    void ModemCallScreen();
+    void IpxScreen();
+    void TcpScreen();
+    // HostLobby when host is nonzero, else ClientLobby.
+    void LobbyScreen(int host);
+    void HostLobby();
+    void ClientLobby();
+    // Their steps.
+    void ResetSessionLayer();
+    void LeaveSession();
+    void SearchStep(const OcSearchRule& rule);
+    void BecomeClientLobby(int lobby, const char* background);
+    void EnterLobby();
+    void LoadSessionPictures();
+    void DrawPlayerRow(int slot, bool withBoat);
+    void LobbyChat();
+    void OwnRowControls(int ownRow);
+    void ReadyMarks();
+    void DescriptionScroll();
+    OcConnectionState connection;
+    // End of the connection screens and lobby.
 
   private:
     void CloseMessage(bool yes);

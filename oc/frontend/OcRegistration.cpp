@@ -9,6 +9,7 @@
 #include "LIBWIN/sprite/OcSprite.h"
 #include "oc/frontend/OcButtonTables.h"
 #include "oc/frontend/OcFrontEnd.h"
+#include "oc/lobby/OcLobby.h"
 #include "oc/sound/OcSoundBanks.h"
 #include "platform/dinput.h"
 
@@ -280,9 +281,11 @@ void OcFrontEnd::EditChatLine(bool characterDue, char* input, char (*chatLines)[
     CommonFieldStep(characterDue, c, input, kChatLineMax, '_');
     if (c == 13 && characterDue && cursor != 0) {
         input[cursor] = 0;
-        std::memmove(chatLines[0], chatLines[1], 2 * 36);
-        std::snprintf(chatLines[2], 36, "%.8s> %.25s", g_MultiAngler, input);
+        char said[40];
+        std::snprintf(said, sizeof said, "%.8s> %.25s", g_MultiAngler, input);
+        AppendChatLine(chatLines[0], kMenuChatWidth, said);
         std::memcpy(chatMessage, chatLines[2], 36);
+        SendChatMessage(chatMessage);
         std::memset(input, 0, 36);
         cursor = 0;
     }
