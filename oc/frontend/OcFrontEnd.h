@@ -249,6 +249,7 @@ class OcFrontEnd {
     void HostLobby();
     void ClientLobby();
     // Their steps.
+    bool EnteringConnectionScreen() const { return Entering() || connection.lastScreen != screen; }
     void ResetSessionLayer();
     void LeaveSession();
     void SearchStep(const OcSearchRule& rule);

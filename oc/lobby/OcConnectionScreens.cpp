@@ -94,6 +94,7 @@ void OcFrontEnd::ResetSessionLayer() {
 void OcFrontEnd::ResetConnection() {
     ResetSessionLayer();
     g_InLobbyScreen = 0;
+    connection.lastScreen = -1;
     connection.serialSettings = DPCOMPORTADDRESS{};
 }
 
@@ -139,8 +140,9 @@ void OcFrontEnd::BecomeClientLobby(int lobby, const char* background) {
 }
 
 void OcFrontEnd::SerialScreen() {
+    const OcScreenRun run(connection.lastScreen, screen);
     constexpr int kThisScreen = 11;
-    if (Entering() || connection.retry) {
+    if (EnteringConnectionScreen() || connection.retry) {
         connection.ClearSearch();
         serialLinkConnected = false;
         LeaveSession();
@@ -180,7 +182,8 @@ void OcFrontEnd::SerialScreen() {
 }
 
 void OcFrontEnd::ModemListScreen() {
-    if (Entering()) {
+    const OcScreenRun run(connection.lastScreen, screen);
+    if (EnteringConnectionScreen()) {
         LeaveSession();
         g_Log.Print("Modem Select\n");
     }
@@ -197,8 +200,9 @@ void OcFrontEnd::ModemListScreen() {
 }
 
 void OcFrontEnd::ModemCallScreen() {
+    const OcScreenRun run(connection.lastScreen, screen);
     constexpr int kThisScreen = 23;
-    if (Entering()) {
+    if (EnteringConnectionScreen()) {
         connection.connectRequested = false;
         connection.connected = false;
         connection.searches = 0;
@@ -222,8 +226,9 @@ void OcFrontEnd::ModemCallScreen() {
 }
 
 void OcFrontEnd::IpxScreen() {
+    const OcScreenRun run(connection.lastScreen, screen);
     constexpr int kThisScreen = 13;
-    if (Entering()) {
+    if (EnteringConnectionScreen()) {
         LeaveSession();
         sessionChosen = false;
         SelectIPX();
@@ -270,8 +275,9 @@ void OcFrontEnd::IpxScreen() {
 }
 
 void OcFrontEnd::TcpScreen() {
+    const OcScreenRun run(connection.lastScreen, screen);
     constexpr int kThisScreen = 18;
-    if (Entering()) {
+    if (EnteringConnectionScreen()) {
         cursor = 0;
         connection.ClearSearch();
         tcpConnected = false;

@@ -34,9 +34,29 @@ struct OcConnectionState {
     float knobY = 132.0f;
     int descriptionOffset = 0;
     int readyCount = 0;
+    // The screen these screens last ran to its end without leaving it; a
+    // screen other than this one is being entered.
+    int lastScreen = -1;
 
     // Forgets what the searches asked for and found.
     void ClearSearch();
+};
+
+// Notes, when a screen's frame ends, which screen ran, or -1 when the frame
+// left it, so that the next frame of a screen knows it is entered whichever
+// way the screen machine keeps the previous screen.
+class OcScreenRun {
+  public:
+    OcScreenRun(int& lastScreen, const int& screen)
+        : lastScreen_(lastScreen), screen_(screen), ran_(screen) {}
+    ~OcScreenRun() { lastScreen_ = screen_ == ran_ ? ran_ : -1; }
+    OcScreenRun(const OcScreenRun&) = delete;
+    OcScreenRun& operator=(const OcScreenRun&) = delete;
+
+  private:
+    int& lastScreen_;
+    const int& screen_;
+    int ran_;
 };
 
 // How each searching screen paces its searches and when it gives up.

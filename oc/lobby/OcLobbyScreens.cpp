@@ -212,8 +212,9 @@ void OcFrontEnd::DescriptionScroll() {
 }
 
 void OcFrontEnd::HostLobby() {
+    const OcScreenRun run(connection.lastScreen, screen);
     const bool withRows = screen == 16 || screen == 20;
-    if (Entering()) {
+    if (EnteringConnectionScreen()) {
         g_IsHost = 1;
         g_OwnPlayerIndex = 0;
         ClearPlayerTable();
@@ -294,13 +295,14 @@ void OcFrontEnd::HostLobby() {
 }
 
 void OcFrontEnd::ClientLobby() {
+    const OcScreenRun run(connection.lastScreen, screen);
     if (g_BecameHost) {
         g_BecameHost = 0;
         g_InLobbyScreen = 0;
         AskOk(kNoSessionPicture, 8, "multi.bmp");
         return;
     }
-    if (Entering()) {
+    if (EnteringConnectionScreen()) {
         g_IsHost = 0;
         EnterLobby();
         g_Log.Print("You Client\n");

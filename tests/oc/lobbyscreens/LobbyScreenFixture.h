@@ -92,8 +92,11 @@ class LobbyScreenFixture : public ::testing::Test {
         fe.previousScreen = fe.screen;
     }
     // Frames until done() or the frame limit.
-    bool FramesUntil(const std::function<bool()>& done, int limit = 400) {
-        for (int i = 0; i < limit; ++i) {
+    // Frames until done() or the real time is up: peers do not share our clock.
+    bool FramesUntil(const std::function<bool()>& done,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
             if (done()) return true;
             Frame();
         }
