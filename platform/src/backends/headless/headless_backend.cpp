@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -44,6 +45,12 @@ class HeadlessBackend final : public Backend {
         if (const char* dir = std::getenv("TIDEWAKE_CAPTURE_DIR"); dir && *dir) captureDir_ = dir;
         if (const char* limit = std::getenv("TIDEWAKE_TIME_LIMIT_MS"); limit && *limit) {
             timeLimit_ = static_cast<uint32_t>(std::strtoul(limit, nullptr, 10));
+        }
+        // Programs that talk to one another over the network share no
+        // virtual clock; for them the clock can follow real time.
+        if (const char* real = std::getenv("TIDEWAKE_REAL_TIME"); real && std::strcmp(real, "1") == 0) {
+            realTime_ = true;
+            realStart_ = std::chrono::steady_clock::now();
         }
     }
 
@@ -114,7 +121,10 @@ class HeadlessBackend final : public Backend {
         presentedSinceIdle_ = false;
     }
 
-    uint32_t NowMs() override { return g_virtualNow.load(); }
+    uint32_t NowMs() override {
+        if (realTime_) g_virtualNow.store(RealNow());
+        return g_virtualNow.load();
+    }
 
     void SleepMs(uint32_t ms) override { Advance(ms); }
 
@@ -163,8 +173,24 @@ class HeadlessBackend final : public Backend {
     void SetWindowVisible(bool) override {}
 
   private:
+    uint32_t RealNow() const {
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - realStart_)
+                                         .count());
+    }
+
+    // Moves the clock on: virtual time jumps, real time is waited for.
     void Advance(uint32_t ms) {
-        uint32_t now = g_virtualNow.fetch_add(ms) + ms;
+        uint32_t now = 0;
+        if (realTime_) {
+            const uint32_t target = g_virtualNow.load() + ms;
+            const uint32_t real = RealNow();
+            if (target > real) std::this_thread::sleep_for(std::chrono::milliseconds(target - real));
+            now = std::max(target, RealNow());
+            g_virtualNow.store(now);
+        } else {
+            now = g_virtualNow.fetch_add(ms) + ms;
+        }
         if (timeLimit_ && now >= timeLimit_) {
             std::fprintf(stderr, "headless: virtual time limit of %u ms reached after %llu frames\n",
                          timeLimit_, static_cast<unsigned long long>(frames_));
@@ -226,6 +252,8 @@ class HeadlessBackend final : public Backend {
     int framePhase_ = 0;
     int idleWaits_ = 0;
     bool presentedSinceIdle_ = true;
+    bool realTime_ = false;
+    std::chrono::steady_clock::time_point realStart_;
 };
 
 }  // namespace
