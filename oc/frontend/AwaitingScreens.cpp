@@ -52,20 +52,6 @@ int OcFrontEnd::PrintAlbumPicture() {
     return 0;
 }
 
-// ---- filled in by the connection screens and lobby code --------------------
-
-void OcFrontEnd::ResetConnection() {
-    delete serialSettings;
-    serialSettings = new DPCOMPORTADDRESS{};
-}
-
-void OcFrontEnd::SerialScreen() {}
-void OcFrontEnd::ModemListScreen() {}
-void OcFrontEnd::ModemCallScreen() {}
-void OcFrontEnd::IpxScreen() {}
-void OcFrontEnd::TcpScreen() {}
-void OcFrontEnd::LobbyScreen(int) {}
-
 // ---- filled in by the CD audio code: no CD device ---------------------------
 
 uint32_t g_CdAuxDevice = 0;

@@ -219,15 +219,6 @@ class OcFrontEnd {
     void AlbumScreen();
     int PrintAlbumPicture();
 
-    // Connection screens and lobby.
-    void ResetConnection();
-    void SerialScreen();
-    void ModemListScreen();
-    void ModemCallScreen();
-    void IpxScreen();
-    void TcpScreen();
-    void LobbyScreen(int host);
-
     // Screen machine state.
     int screen = kScreenIntro;
     int previousScreen = kScreenIntro;

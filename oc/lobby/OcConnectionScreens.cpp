@@ -95,7 +95,9 @@ void OcFrontEnd::ResetConnection() {
     ResetSessionLayer();
     g_InLobbyScreen = 0;
     connection.lastScreen = -1;
-    connection.serialSettings = DPCOMPORTADDRESS{};
+    // The serial settings block is made anew.
+    delete serialSettings;
+    serialSettings = new DPCOMPORTADDRESS{};
 }
 
 // A set-up screen's entry: whatever session was open is closed and nothing
@@ -146,11 +148,12 @@ void OcFrontEnd::SerialScreen() {
         connection.ClearSearch();
         serialLinkConnected = false;
         LeaveSession();
-        connection.serialSettings = {1, 56000, ONESTOPBIT, NOPARITY, DPCPA_RTSDTRFLOW};
+        if (!serialSettings) serialSettings = new DPCOMPORTADDRESS{};
+        *serialSettings = {1, 56000, ONESTOPBIT, NOPARITY, DPCPA_RTSDTRFLOW};
         connection.shownPort = 1;
         connection.portListOpen = false;
         LoadLayer(4, kPortPictures[0]);
-        SelectSerial(&connection.serialSettings);
+        SelectSerial(serialSettings);
         g_Log.Print("Serial Select\n");
     }
     if (keys.mouseDelta > 0 && InRect(input_.x, input_.y, 190, 229, 452, 251)) {
@@ -163,7 +166,7 @@ void OcFrontEnd::SerialScreen() {
         for (int port = 0; port < kSerialPorts; ++port) {
             if (!rows.rows[port].Contains(input_.x, input_.y)) continue;
             connection.shownPort = port + 1;
-            connection.serialSettings.dwComPort = static_cast<DWORD>(port + 1);
+            serialSettings->dwComPort = static_cast<DWORD>(port + 1);
             LoadLayer(4, kPortPictures[port]);
         }
         DrawLayer(3, 189, 228);
@@ -174,7 +177,7 @@ void OcFrontEnd::SerialScreen() {
     if (released && (buttonUnderPress == kSerialJoinButton || buttonUnderPress == kSerialNewButton)) {
         // The port chosen on the list reaches the link only when the link is
         // selected again with it.
-        SelectSerial(&connection.serialSettings);
+        SelectSerial(serialSettings);
         if (buttonUnderPress == kSerialJoinButton) connection.connectRequested = true;
     }
     SearchStep(*OC_SearchRule(kThisScreen));

@@ -11,8 +11,6 @@ inline constexpr int kLobbyNameField = 10;
 
 // The state of the connection screens and the lobbies between frames.
 struct OcConnectionState {
-    // Serial settings, made anew by every reset of the connection.
-    DPCOMPORTADDRESS serialSettings{};
     bool portListOpen = false;
     int shownPort = 1;  // 1 to 4, the port the port box shows
     // Typed address or phone number (16 characters, its cursor mark and NUL).

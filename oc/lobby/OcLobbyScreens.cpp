@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "LIBWIN/D3DFrame/d3dglobals.h"
 #include "LIBWIN/font/OcBitmapFont.h"
 #include "LIBWIN/log/LogFile.h"
 #include "LIBWIN/network/ocNetwork.h"
@@ -200,12 +199,12 @@ void OcFrontEnd::DescriptionScroll() {
         }
     }
     connection.descriptionOffset = std::clamp(connection.descriptionOffset, 0, std::max(range, 0));
-    if (layers && g_BackBuffer && height > 0) {
+    if (layers && backBuffer && height > 0) {
         const int shown = std::min(kDescriptionHeight, height);
         RECT source{0, connection.descriptionOffset, layers[12].GetWidth(),
                     connection.descriptionOffset + shown};
         RECT target{437, 120, 437 + layers[12].GetWidth(), 120 + shown};
-        layers[12].BlitToSurface(&target, &source, g_BackBuffer);
+        layers[12].BlitToSurface(&target, &source, backBuffer);
     }
     DrawLayer(5, 445, 290);
     DrawLayer(7, 617, static_cast<int>(connection.knobY));

@@ -131,9 +131,9 @@ TEST_F(LobbyScreenFixture, TcpNextWithAnEmptyAddressDoesNothing) {
 
 TEST_F(LobbyScreenFixture, SerialSearchFailsAfterThreeAndSetsTheLinkUpAgainWithPortOne) {
     EnterScreen(11);
-    EXPECT_EQ(fe.connection.serialSettings.dwComPort, 1u);
-    EXPECT_EQ(fe.connection.serialSettings.dwBaudRate, 56000u);
-    EXPECT_EQ(fe.connection.serialSettings.dwFlowControl, DPCPA_RTSDTRFLOW);
+    EXPECT_EQ(fe.serialSettings->dwComPort, 1u);
+    EXPECT_EQ(fe.serialSettings->dwBaudRate, 56000u);
+    EXPECT_EQ(fe.serialSettings->dwFlowControl, DPCPA_RTSDTRFLOW);
     // Choose port 3 on the list: press in the port box, move over row 2, release.
     x = 300;
     y = 240;
@@ -142,12 +142,12 @@ TEST_F(LobbyScreenFixture, SerialSearchFailsAfterThreeAndSetsTheLinkUpAgainWithP
     EXPECT_TRUE(fe.connection.portListOpen);
     PointAt(11, 2);
     Frame();
-    EXPECT_EQ(fe.connection.serialSettings.dwComPort, 3u);
+    EXPECT_EQ(fe.serialSettings->dwComPort, 3u);
     EXPECT_EQ(std::string(fe.layerPicture[4]), "comp3.bmp");
     button = 0;
     Frame();
     EXPECT_FALSE(fe.connection.portListOpen);
-    EXPECT_EQ(fe.connection.serialSettings.dwComPort, 3u);
+    EXPECT_EQ(fe.serialSettings->dwComPort, 3u);
     Click(4);  // Join
     EXPECT_TRUE(fe.connection.connectRequested);
     EXPECT_EQ(fe.screen, 11);
@@ -166,7 +166,7 @@ TEST_F(LobbyScreenFixture, SerialSearchFailsAfterThreeAndSetsTheLinkUpAgainWithP
     fe.screen = 11;
     Frame();
     EXPECT_FALSE(fe.connection.retry);
-    EXPECT_EQ(fe.connection.serialSettings.dwComPort, 1u);
+    EXPECT_EQ(fe.serialSettings->dwComPort, 1u);
     EXPECT_EQ(std::string(fe.layerPicture[4]), "comp1.bmp");
 }
 
