@@ -331,6 +331,21 @@ std::vector<std::string> BuildFiles() {
          "message-7.bmp",    "message-8.bmp",   "message-9.bmp",   "message-11.bmp", "message-12.bmp",
          "message-13.bmp",   "message-14.bmp",  "message-15.bmp",  "message-16.bmp", "message-17.bmp",
          "message-18.bmp",   "message-19.bmp",  "message-20.bmp",  "message-21.bmp", "message-22.bmp"});
+    // The connection screens' and lobbies' stand-in pictures.
+    Add(files, "\\models\\interface",
+        {"serial.bmp",      "modem.bmp",       "ipx.bmp",         "tcp.bmp",         "ipaddress.bmp",
+         "modemcall.bmp",   "serial-sel.bmp",  "modem-sel.bmp",   "ipx-sel.bmp",     "tcp-sel.bmp",
+         "serialroomg.bmp", "serialroomh.bmp", "modemroomg.bmp",  "modemroomh.bmp",  "ipxroomg.bmp",
+         "ipxroomh.bmp",    "tcproomg.bmp",    "tcproomh.bmp",    "bserialr.bmp",    "bserialc.bmp",
+         "bmodemr.bmp",     "bmodemc.bmp",     "bipxr.bmp",       "bipxc.bmp",       "btcpr.bmp",
+         "btcpc.bmp",       "bjoinr.bmp",      "bjoinc.bmp",      "bnewr.bmp",       "bnewc.bmp",
+         "bcallr.bmp",      "bcallc.bmp",      "bejectr.bmp",     "bejectc.bmp",     "comp1.bmp",
+         "comp2.bmp",       "comp3.bmp",       "comp4.bmp",       "combox.bmp",      "fullbox.bmp",
+         "strident.bmp",    "ssealady.bmp",    "sboatbill.bmp",   "sblackhook.bmp",  "scomtesse.bmp",
+         "smarlin.bmp",     "sodyssey.bmp",    "sseacalf.bmp",    "santxt.bmp",      "cabotxt.bmp",
+         "miamitxt.bmp",    "sanjuantxt.bmp",  "sainttxt.bmp",    "capetxt.bmp",     "phukettxt.bmp",
+         "barrowtxt.bmp",   "sydneytxt.bmp",   "baytxt.bmp",      "kauaitxt.bmp",    "caimstxt.bmp",
+         "papeetetxt.bmp"});
     Add(files, "\\models\\interface\\gaming", kGamingPictures);
     Add(files, "\\models\\interface\\gaming\\256bmp", kGamingPictures);
     Add(files, "\\models\\Sound", {"Click.wav"});

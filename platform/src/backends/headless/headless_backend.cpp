@@ -52,12 +52,27 @@ class HeadlessBackend final : public Backend {
             realTime_ = true;
             realStart_ = std::chrono::steady_clock::now();
         }
+        // Once a second of the clock: its time and the frames presented so
+        // far, for measuring how steadily a program keeps its pace.
+        if (const char* log = std::getenv("TIDEWAKE_FRAME_LOG"); log && *log) frameLog_ = std::fopen(log, "w");
+    }
+
+    ~HeadlessBackend() override {
+        if (frameLog_) std::fclose(frameLog_);
     }
 
     const char* Name() const override { return "headless"; }
 
     void Present(const FrameView& frame) override {
         ++frames_;
+        if (frameLog_) {
+            const uint32_t now = NowMs();
+            if (now - frameLoggedAt_ >= 1000) {
+                frameLoggedAt_ = now;
+                std::fprintf(frameLog_, "%u %llu\n", now, static_cast<unsigned long long>(frames_));
+                std::fflush(frameLog_);
+            }
+        }
         presentedSinceIdle_ = true;
         std::vector<std::string> captures;
         {
@@ -253,6 +268,8 @@ class HeadlessBackend final : public Backend {
     int idleWaits_ = 0;
     bool presentedSinceIdle_ = true;
     bool realTime_ = false;
+    std::FILE* frameLog_ = nullptr;
+    uint32_t frameLoggedAt_ = 0;
     std::chrono::steady_clock::time_point realStart_;
 };
 
