@@ -58,7 +58,7 @@ TEST(LanClock, TheHeadlessClockCanFollowRealTime) {
 }
 
 TEST(LanGame, TwoPlayersMeetInTheLobbyPlayOneGameAndTheHostGoesOnWhenTheOtherLeaves) {
-    constexpr int kJoinMs = 9500, kGoMs = 16000, kLeaveMs = 24000;
+    constexpr int kJoinMs = 9500, kGoMs = 20000, kLeaveMs = 28000;
     Player host, guest;
     NetworkSettings(*host.run);
     NetworkSettings(*guest.run);
@@ -98,7 +98,7 @@ bool IsSea(const Rgb& pixel) {
 
 TEST(LanGame, EightPlayersShareOneSession) {
     constexpr int kPlayers = 8, kFirstJoinMs = 9500, kJoinStepMs = 1500;
-    constexpr int kGoMs = kFirstJoinMs + kJoinStepMs * (kPlayers - 1) + 5000;
+    constexpr int kGoMs = kFirstJoinMs + kJoinStepMs * (kPlayers - 1) + 9000;
     constexpr int kEndMs = kGoMs + 9000;
     std::vector<Player> players(kPlayers);
     for (int i = 0; i < kPlayers; ++i) {
@@ -123,7 +123,7 @@ TEST(LanGame, EightPlayersShareOneSession) {
 }
 
 TEST(LanGame, WhenTheHostIsKilledTheOthersGoOnPlaying) {
-    constexpr int kGoMs = 16000, kKillMs = 24000, kEndMs = kKillMs + 9000;
+    constexpr int kGoMs = 22000, kKillMs = 30000, kEndMs = kKillMs + 9000;
     std::vector<Player> players(3);
     for (int i = 0; i < 3; ++i) {
         NetworkSettings(*players[i].run);

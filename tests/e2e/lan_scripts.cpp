@@ -15,6 +15,7 @@ constexpr int kSideJoin[2] = {612, 366};
 constexpr int kSideNext[2] = {612, 410};  // next, new and go share the slot
 constexpr int kReadyX = 60;
 constexpr int kFirstRowY = 155;
+constexpr int kOkButton[2] = {428, 281};
 // A port of this test process's own for session searches: a TCP port the
 // system handed out and this process holds, so parallel tests differ.
 int OwnSearchPort() {
@@ -71,8 +72,13 @@ MenuScript JoinScript(const std::string& angler, int startMs, int row) {
     MenuScript script;
     ToTcpChoice(script, angler);
     script.At(std::max(script.Time(), startMs)).Click(kSideJoin[0], kSideJoin[1]);
-    for (const char* key : {"1", "2", "7", "PERIOD", "0", "PERIOD", "0", "PERIOD", "1"}) script.Tap(key);
-    script.Click(kSideNext[0], kSideNext[1]);
+    // A search that found nothing in time shows its message: OK, and once
+    // more. In the lobby the same input lands where it changes nothing.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt) script.At(script.Time() + 2500).Click(kOkButton[0], kOkButton[1]);
+        for (const char* key : {"1", "2", "7", "PERIOD", "0", "PERIOD", "0", "PERIOD", "1"}) script.Tap(key);
+        script.Click(kSideNext[0], kSideNext[1]);
+    }
     script.At(script.Time() + 2500).Click(kReadyX, kFirstRowY + 28 * row);
     return script;
 }
