@@ -9,6 +9,7 @@
 #include "LobbyScreenFixture.h"
 #include "oc/frontend/OcButtonTables.h"
 #include "oc/lobby/OcConnectionScreens.h"
+#include "platform/testing_dplay.h"
 
 namespace {
 
@@ -148,8 +149,18 @@ TEST_F(LobbyScreenFixture, SerialSearchFailsAfterThreeAndSetsTheLinkUpAgainWithP
     Frame();
     EXPECT_FALSE(fe.connection.portListOpen);
     EXPECT_EQ(fe.serialSettings->dwComPort, 3u);
+    platform::testing::TakeLastConnectionAddress();
     Click(4);  // Join
     EXPECT_TRUE(fe.connection.connectRequested);
+    // The link is selected again, with the port chosen on the list.
+    const auto address = platform::testing::TakeLastConnectionAddress();
+    ASSERT_EQ(address.size(), 2u);
+    EXPECT_TRUE(address[1].type == DPAID_ComPort);
+    ASSERT_EQ(address[1].data.size(), sizeof(DPCOMPORTADDRESS));
+    DPCOMPORTADDRESS used{};
+    std::memcpy(&used, address[1].data.data(), sizeof used);
+    EXPECT_EQ(used.dwComPort, 3u);
+    EXPECT_EQ(used.dwBaudRate, 56000u);
     EXPECT_EQ(fe.screen, 11);
     int frames = 0;
     while (fe.screen == 11 && frames < 300) {
