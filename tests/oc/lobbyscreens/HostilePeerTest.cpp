@@ -12,6 +12,7 @@
 
 #include "LobbyScreenFixture.h"
 #include "PeerProcess.h"
+#include "platform/dinput.h"
 
 namespace {
 
@@ -234,6 +235,21 @@ TEST_F(HostilePlayerJoins, BoatListSendsTheRowUnderThePointerEveryFrame) {
                 .empty())
         ++sent;
     EXPECT_GE(sent, 3);
+}
+
+TEST_F(HostilePlayerJoins, TheLobbyChatLineIsShownHereAndSentToThePlayers) {
+    for (int key : {DIK_H, DIK_I, DIK_RETURN}) {
+        keys[key] = 0x80;
+        Frame();
+        keys[key] = 0;
+        Frame();
+    }
+    EXPECT_STREQ(ChatLine(2), "Host> hi");
+    // The chat message: type 0, the text and its NUL, four zero bytes.
+    EXPECT_NE(peer->WaitFor("app " + std::to_string(g_LocalPlayerId) + " " + std::to_string(evil) +
+                                " 00000000" + Hex({'H', 'o', 's', 't', '>', ' ', 'h', 'i', 0, 0, 0, 0, 0}),
+                            seconds(5)),
+              "");
 }
 
 TEST_F(HostilePlayerJoins, EjectGoesToTheSelectedPlayerOnly) {
