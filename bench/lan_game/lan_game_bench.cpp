@@ -67,8 +67,9 @@ double CpuSeconds(pid_t pid) {
 int main(int argc, char** argv) {
     const int players = argc > 1 ? std::clamp(std::atoi(argv[1]), 2, 8) : 8;
     const int measuredSeconds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 60;
-    constexpr int kFirstJoinMs = 9500, kJoinStepMs = 1500;
-    const int goMs = kFirstJoinMs + kJoinStepMs * (players - 1) + 9000;
+    constexpr int kJoinStepMs = 1500;
+    const int kFirstJoinMs = e2e::TcpChoiceReachedMs() + 3000;
+    const int goMs = kFirstJoinMs + kJoinStepMs * (players - 2) + e2e::JoinDurationMs() + 2000;
     // Play settles a few seconds after Go: the worlds load and wait for all.
     const int fromMs = goMs + 8000;
     const int toMs = fromMs + measuredSeconds * 1000;

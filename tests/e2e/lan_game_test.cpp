@@ -58,7 +58,8 @@ TEST(LanClock, TheHeadlessClockCanFollowRealTime) {
 }
 
 TEST(LanGame, TwoPlayersMeetInTheLobbyPlayOneGameAndTheHostGoesOnWhenTheOtherLeaves) {
-    constexpr int kJoinMs = 9500, kGoMs = 20000, kLeaveMs = 28000;
+    const int kJoinMs = e2e::TcpChoiceReachedMs() + 3000;
+    const int kGoMs = kJoinMs + e2e::JoinDurationMs() + 2000, kLeaveMs = kGoMs + 8000;
     Player host, guest;
     NetworkSettings(*host.run);
     NetworkSettings(*guest.run);
@@ -97,9 +98,10 @@ bool IsSea(const Rgb& pixel) {
 }
 
 TEST(LanGame, EightPlayersShareOneSession) {
-    constexpr int kPlayers = 8, kFirstJoinMs = 9500, kJoinStepMs = 1500;
-    constexpr int kGoMs = kFirstJoinMs + kJoinStepMs * (kPlayers - 1) + 9000;
-    constexpr int kEndMs = kGoMs + 9000;
+    constexpr int kPlayers = 8, kJoinStepMs = 1500;
+    const int kFirstJoinMs = e2e::TcpChoiceReachedMs() + 3000;
+    const int kGoMs = kFirstJoinMs + kJoinStepMs * (kPlayers - 2) + e2e::JoinDurationMs() + 2000;
+    const int kEndMs = kGoMs + 9000;
     std::vector<Player> players(kPlayers);
     for (int i = 0; i < kPlayers; ++i) {
         NetworkSettings(*players[i].run);
@@ -123,12 +125,14 @@ TEST(LanGame, EightPlayersShareOneSession) {
 }
 
 TEST(LanGame, WhenTheHostIsKilledTheOthersGoOnPlaying) {
-    constexpr int kGoMs = 22000, kKillMs = 30000, kEndMs = kKillMs + 9000;
+    const int kFirstJoinMs = e2e::TcpChoiceReachedMs() + 3000;
+    const int kGoMs = kFirstJoinMs + 2000 + e2e::JoinDurationMs() + 2000;
+    const int kKillMs = kGoMs + 8000, kEndMs = kKillMs + 9000;
     std::vector<Player> players(3);
     for (int i = 0; i < 3; ++i) {
         NetworkSettings(*players[i].run);
-        MenuScript script =
-            i == 0 ? HostScript(kGoMs) : JoinScript(i == 1 ? "annie" : "benny", 9500 + 2000 * (i - 1), i);
+        MenuScript script = i == 0 ? HostScript(kGoMs)
+                                   : JoinScript(i == 1 ? "annie" : "benny", kFirstJoinMs + 2000 * (i - 1), i);
         script.At(kEndMs + 30000).Line("quit 0");  // the host never gets here
         if (i > 0) {
             script.At(kEndMs - 1000).Line("capture after.png");

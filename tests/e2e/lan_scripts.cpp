@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace e2e {
 
@@ -33,14 +34,39 @@ int OwnSearchPort() {
     return port;
 }
 
+// Input held and left long enough for a slow frame (several players on one
+// machine, the sanitizers) to see both the press and the release.
+constexpr int kHoldMs = 400;
+
+MenuScript& SlowPress(MenuScript& script, const std::string& down, const std::string& up) {
+    const int at = script.Time();
+    script.Line(down);
+    script.At(at + kHoldMs).Line(up);
+    return script.At(at + 2 * kHoldMs);
+}
+
+MenuScript& SlowClick(MenuScript& script, int x, int y) {
+    script.MoveTo(x, y);
+    return SlowPress(script, "mouse down 0", "mouse up 0");
+}
+
+MenuScript& SlowKeys(MenuScript& script, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) SlowPress(script, "key " + key + " down", "key " + key + " up");
+    return script;
+}
+
 // From the intro to the multiplayer angler registered and TCP/IP chosen.
 MenuScript& ToTcpChoice(MenuScript& script, const std::string& angler) {
-    script.SkipIntro()
-        .Click(kMultiplayer[0], kMultiplayer[1])
-        .Type(angler)
-        .Click(kSideNext[0], kSideNext[1])
-        .Click(kTcpIp[0], kTcpIp[1]);
-    return script;
+    // Two clicks as the intro runs: to its end part, then to the main menu.
+    script.At(e2e::kIntroPictureMs + 100);
+    SlowPress(script, "mouse down 0", "mouse up 0");
+    SlowPress(script, "mouse down 0", "mouse up 0");
+    SlowClick(script, kMultiplayer[0], kMultiplayer[1]);
+    std::vector<std::string> letters;
+    for (char c : angler) letters.emplace_back(1, static_cast<char>(c - 'a' + 'A'));
+    SlowKeys(script, letters);
+    SlowClick(script, kSideNext[0], kSideNext[1]);
+    return SlowClick(script, kTcpIp[0], kTcpIp[1]);
 }
 
 }  // namespace
@@ -58,11 +84,10 @@ void NetworkSettings(GameRun& run) {
 MenuScript HostScript(int goMs) {
     MenuScript script;
     ToTcpChoice(script, "hosta");
-    script
-        .Click(kSideNext[0], kSideNext[1])  // new: the host's location screen
-        .Click(kSideNext[0], kSideNext[1])  // next: the host lobby
-        .Click(kReadyX, kFirstRowY);
-    script.At(goMs).Click(kSideNext[0], kSideNext[1]);
+    SlowClick(script, kSideNext[0], kSideNext[1]);  // new: the host's location screen
+    SlowClick(script, kSideNext[0], kSideNext[1]);  // next: the host lobby
+    SlowClick(script, kReadyX, kFirstRowY);
+    SlowClick(script.At(goMs), kSideNext[0], kSideNext[1]);
     return script;
 }
 
@@ -71,16 +96,27 @@ MenuScript HostScript(int goMs) {
 MenuScript JoinScript(const std::string& angler, int startMs, int row) {
     MenuScript script;
     ToTcpChoice(script, angler);
-    script.At(std::max(script.Time(), startMs)).Click(kSideJoin[0], kSideJoin[1]);
+    script.At(std::max(script.Time(), startMs));
+    SlowClick(script, kSideJoin[0], kSideJoin[1]);
     // A search that found nothing in time shows its message: OK, and once
     // more. In the lobby the same input lands where it changes nothing.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt) script.At(script.Time() + 2500).Click(kOkButton[0], kOkButton[1]);
-        for (const char* key : {"1", "2", "7", "PERIOD", "0", "PERIOD", "0", "PERIOD", "1"}) script.Tap(key);
-        script.Click(kSideNext[0], kSideNext[1]);
+        if (attempt) SlowClick(script.At(script.Time() + 2500), kOkButton[0], kOkButton[1]);
+        SlowKeys(script, {"1", "2", "7", "PERIOD", "0", "PERIOD", "0", "PERIOD", "1"});
+        SlowClick(script, kSideNext[0], kSideNext[1]);
     }
-    script.At(script.Time() + 2500).Click(kReadyX, kFirstRowY + 28 * row);
+    SlowClick(script.At(script.Time() + 2500), kReadyX, kFirstRowY + 28 * row);
     return script;
+}
+
+int JoinDurationMs() {
+    constexpr int kLate = 100000;
+    return JoinScript("abcdef", kLate, 1).Time() - kLate;
+}
+
+int TcpChoiceReachedMs() {
+    MenuScript script;
+    return ToTcpChoice(script, "abcdef").Time();
 }
 
 }  // namespace e2e

@@ -21,4 +21,9 @@ MenuScript HostScript(int goMs);
 // (its place in the order of joining, 1 for the first).
 MenuScript JoinScript(const std::string& angler, int startMs, int row);
 
+// How long a JoinScript takes from its start to the ready mark.
+int JoinDurationMs();
+// When a script has reached the TCP/IP choice (a six-letter angler name).
+int TcpChoiceReachedMs();
+
 }  // namespace e2e
