@@ -41,11 +41,6 @@ const char* const kSmallBoatPictures[kLobbyBoatCount] = {"strident.bmp",   "ssea
                                                          "sodyssey.bmp",   "sseacalf.bmp"};
 const char* const kTimePictures[kSessionTimeCount] = {"time5.bmp",  "time8.bmp",  "time10.bmp",
                                                       "time15.bmp", "time20.bmp", "time30.bmp"};
-// The location screen's description pictures, by location.
-const char* const kLocationTextPictures[kSessionLocationCount] = {
-    "santxt.bmp",   "cabotxt.bmp",   "miamitxt.bmp",  "sanjuantxt.bmp", "sainttxt.bmp",
-    "capetxt.bmp",  "phukettxt.bmp", "barrowtxt.bmp", "sydneytxt.bmp",  "baytxt.bmp",
-    "kauaitxt.bmp", "caimstxt.bmp",  "papeetetxt.bmp"};
 
 int RowY(int row) {
     return kFirstRowY + kRowHeight * row;
@@ -123,7 +118,7 @@ void OcFrontEnd::EnterLobby() {
 
 void OcFrontEnd::LoadSessionPictures() {
     if (g_SessionLocation < static_cast<uint32_t>(kSessionLocationCount))
-        LoadLayer(12, kLocationTextPictures[g_SessionLocation]);
+        LoadLayer(12, OC_LocationTextPicture(static_cast<int>(g_SessionLocation)));
     if (g_SessionTime < static_cast<uint32_t>(kSessionTimeCount)) LoadLayer(5, kTimePictures[g_SessionTime]);
 }
 
@@ -176,7 +171,7 @@ void OcFrontEnd::ReadyMarks() {
 }
 
 void OcFrontEnd::DescriptionScroll() {
-    const int height = layers ? layers[12].GetHeight() : 0;
+    const int height = LayerHeight(12);
     const int range = height - kDescriptionHeight;
     if (input_.button0 && keys.mouseDelta > 0 && input_.x > 617 && input_.x < 626 && input_.y >= 133 &&
         input_.y <= 249)
@@ -199,13 +194,8 @@ void OcFrontEnd::DescriptionScroll() {
         }
     }
     connection.descriptionOffset = std::clamp(connection.descriptionOffset, 0, std::max(range, 0));
-    if (layers && backBuffer && height > 0) {
-        const int shown = std::min(kDescriptionHeight, height);
-        RECT source{0, connection.descriptionOffset, layers[12].GetWidth(),
-                    connection.descriptionOffset + shown};
-        RECT target{437, 120, 437 + layers[12].GetWidth(), 120 + shown};
-        layers[12].BlitToSurface(&target, &source, backBuffer);
-    }
+    if (layers)
+        DrawLayerRows(12, 437, 120, connection.descriptionOffset, layers[12].GetWidth(), kDescriptionHeight);
     DrawLayer(5, 445, 290);
     DrawLayer(7, 617, static_cast<int>(connection.knobY));
 }
