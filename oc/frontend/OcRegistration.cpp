@@ -258,6 +258,9 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
         } else {
             stored = false;
             if (StorePair(anglerEdit, clubEdit, anglerList, clubList, chosenAngler, chosenClub)) {
+                // The connection choice is not entered through its button
+                // here, so its set-up of the session layer runs now.
+                if (thisScreen == kMultiRegistration) ResetConnection();
                 LoadLayer(0, rows[kNextButton].nextBackground);
                 screen = thisScreen + 6;
             } else {

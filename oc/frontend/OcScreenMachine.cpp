@@ -50,11 +50,8 @@ void OcFrontEnd::Update(RECT screenRect) {
     releasedButton = -1;
     if (layers && backBuffer) layers[0].BlitToSurface(&screenRect, nullptr, backBuffer);
     TrackButtons();
-    // A screen that moves to another one itself (a search that finds a
-    // session, a stored name) leaves that screen to be entered next frame.
-    const int ran = screen;
     RunScreen();
-    previousScreen = ran;
+    previousScreen = screen;
 
     int target = 0;
     const char* background = nullptr;
