@@ -97,6 +97,8 @@ std::string ArmedValue(const std::string& name);
 void SeedRandom(unsigned seed);
 
 // The headless backend's virtual clock (milliseconds, as timeGetTime reads it).
+// Setting it also starts the virtual display's frame rhythm again, so a run
+// started from the same time repeats.
 void SetClock(uint32_t ms);
 void AdvanceClock(uint32_t ms);
 
