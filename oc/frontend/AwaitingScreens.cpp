@@ -10,14 +10,6 @@
 #include "oc/shell/OcShellState.h"
 #include "platform/dplay.h"
 
-// ---- filled in by the album code -------------------------------------------
-
-void OcFrontEnd::AlbumScreen() {}
-
-int OcFrontEnd::PrintAlbumPicture() {
-    return 0;
-}
-
 // ---- filled in by the CD audio code: no CD device ---------------------------
 
 uint32_t g_CdAuxDevice = 0;
