@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,8 @@ std::deque<QueuedMessage> g_NetMessageQueue;
 // The queue's length, readable without the lock: a frame with nothing
 // queued does not take it.
 std::atomic<size_t> g_QueuedCount{0};
+// Messages queued from each player (system messages are not counted).
+std::map<DPID, size_t> g_QueuedFrom;
 
 // A system message's names point into the buffer it was received in; the
 // copy's names must point into the copy.
@@ -75,7 +78,13 @@ void DrainMessages() {
                 RelocateNames<DPMSG_DESTROYPLAYERORGROUP>(copy, buffer.data());
         }
         std::lock_guard guard(g_QueueLock);
-        if (g_NetMessageQueue.size() < kNetQueueLimit) g_NetMessageQueue.push_back(std::move(copy));
+        if (g_NetMessageQueue.size() >= kNetQueueLimit) continue;
+        if (from != DPID_SYSMSG) {
+            size_t& queued = g_QueuedFrom[from];
+            if (queued >= kNetQueueLimitPerSender) continue;
+            ++queued;
+        }
+        g_NetMessageQueue.push_back(std::move(copy));
         g_QueuedCount = g_NetMessageQueue.size();
     }
 }
@@ -95,6 +104,7 @@ DWORD ReceiveThread(LPVOID) {
 void EmptyMessageQueue() {
     std::lock_guard guard(g_QueueLock);
     g_NetMessageQueue.clear();
+    g_QueuedFrom.clear();
     g_QueuedCount = 0;
 }
 
@@ -110,6 +120,7 @@ void DispatchNetMessages() {
     {
         std::lock_guard guard(g_QueueLock);
         taken.swap(g_NetMessageQueue);
+        g_QueuedFrom.clear();
         g_QueuedCount = 0;
     }
     for (const QueuedMessage& m : taken) {

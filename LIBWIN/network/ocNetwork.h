@@ -8,7 +8,9 @@
 // Every function returns a DirectPlay or COM result (0 success, negative
 // failure) unless stated, and logs nothing. Messages shorter than their 4-byte
 // type or longer than DPMAXMESSAGESIZE never reach a handler; the queue holds
-// at most kNetQueueLimit messages, dropping newer ones beyond it.
+// at most kNetQueueLimit messages, dropping newer ones beyond it, and at most
+// kNetQueueLimitPerSender from any one player, so that a player who floods
+// the others loses only its own messages.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@
 using NetMessageHandler = int (*)(const void* data, DWORD size, DPID from, DPID to);
 
 constexpr size_t kNetQueueLimit = 1024;
+constexpr size_t kNetQueueLimitPerSender = 192;
 constexpr int kMaxListedSessions = 16;
 constexpr int kMaxListedModems = 16;
 constexpr int kMaxListedPlayers = 16;

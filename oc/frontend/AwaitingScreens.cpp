@@ -10,20 +10,6 @@
 #include "oc/shell/OcShellState.h"
 #include "platform/dplay.h"
 
-// ---- filled in by the connection screens and lobby code --------------------
-
-void OcFrontEnd::ResetConnection() {
-    delete serialSettings;
-    serialSettings = new DPCOMPORTADDRESS{};
-}
-
-void OcFrontEnd::SerialScreen() {}
-void OcFrontEnd::ModemListScreen() {}
-void OcFrontEnd::ModemCallScreen() {}
-void OcFrontEnd::IpxScreen() {}
-void OcFrontEnd::TcpScreen() {}
-void OcFrontEnd::LobbyScreen(int) {}
-
 // ---- filled in by the CD audio code: no CD device ---------------------------
 
 uint32_t g_CdAuxDevice = 0;

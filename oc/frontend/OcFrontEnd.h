@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "oc/frontend/OcKeyboardScan.h"
+#include "oc/lobby/OcConnectionScreens.h"
 #include "oc/settings/OcSettings.h"
 #include "platform/ddraw.h"
 #include "platform/windows.h"
@@ -104,6 +105,10 @@ int OC_WeightX(int length);
 int OC_LockedLocationMessage(int location, int unlockLevel);
 // The unlock level from the angler's records and the tournament progress.
 int OC_UnlockLevel(int level, const char* angler, int tournamentProgress);
+
+// The description picture of a location (0 to 12) that the tournament and
+// network screens show; null for any other number.
+const char* OC_LocationTextPicture(int location);
 
 // Where Escape leads from screens 0 to 31, and the background it loads
 // there; false for screens outside the table.
@@ -219,15 +224,6 @@ class OcFrontEnd {
     void AlbumScreen();
     int PrintAlbumPicture();
 
-    // Connection screens and lobby.
-    void ResetConnection();
-    void SerialScreen();
-    void ModemListScreen();
-    void ModemCallScreen();
-    void IpxScreen();
-    void TcpScreen();
-    void LobbyScreen(int host);
-
     // Album screen, printing and the screensaver list (oc/album), beside the
     // album screen and its print (1 when the page was printed) above.
     // Puts an entry first in "\sv.dat" (the Yes of the screensaver question).
@@ -330,6 +326,32 @@ class OcFrontEnd {
     int clicksStarted = 0;
     bool startRequested = false;
 
+    // Connection screens and lobby (oc/lobby/OcConnectionScreens.cpp, OcLobbyScreens.cpp).
+    void ResetConnection();
+    void SerialScreen();
+    void ModemListScreen();
+    void ModemCallScreen();
+    void IpxScreen();
+    void TcpScreen();
+    // HostLobby when host is nonzero, else ClientLobby.
+    void LobbyScreen(int host);
+    void HostLobby();
+    void ClientLobby();
+    // Their steps.
+    bool EnteringConnectionScreen() const { return Entering() || connection.lastScreen != screen; }
+    void ResetSessionLayer();
+    void LeaveSession();
+    void SearchStep(const OcSearchRule& rule);
+    void BecomeClientLobby(int lobby, const char* background);
+    void EnterLobby();
+    void LoadSessionPictures();
+    void DrawPlayerRow(int slot, bool withBoat);
+    void LobbyChat();
+    void OwnRowControls(int ownRow);
+    void ReadyMarks();
+    void DescriptionScroll();
+    OcConnectionState connection;
+    // End of the connection screens and lobby.
     // Record boards, location and boat display, and the option sliders' sounds.
     // Clears layer 8 and draws the headings and the board of a location
     // (0 to 12) or of all species (13) into it.

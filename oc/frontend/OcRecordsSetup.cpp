@@ -30,6 +30,10 @@ const char* const kLocationTexts[13] = {
 
 }  // namespace
 
+const char* OC_LocationTextPicture(int location) {
+    return location >= 0 && location < 13 ? kLocationTexts[location] : nullptr;
+}
+
 void OC_FormatWeight(const char* text, char (&buffer)[8]) {
     std::memset(buffer, 0, 7);
     std::strncpy(buffer, text, 7);

@@ -258,6 +258,9 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
         } else {
             stored = false;
             if (StorePair(anglerEdit, clubEdit, anglerList, clubList, chosenAngler, chosenClub)) {
+                // The connection choice is not entered through its button
+                // here, so its set-up of the session layer runs now.
+                if (thisScreen == kMultiRegistration) ResetConnection();
                 LoadLayer(0, rows[kNextButton].nextBackground);
                 screen = thisScreen + 6;
             } else {
@@ -287,8 +290,9 @@ void OcFrontEnd::EditChatLine(bool characterDue, char* input, char (*chatLines)[
     CommonFieldStep(characterDue, c, input, kChatLineMax, '_');
     if (c == 13 && characterDue && cursor != 0) {
         input[cursor] = 0;
-        std::memmove(chatLines[0], chatLines[1], 2 * 36);
-        std::snprintf(chatLines[2], 36, "%.8s> %.25s", g_MultiAngler, input);
+        char said[40];
+        std::snprintf(said, sizeof said, "%.8s> %.25s", g_MultiAngler, input);
+        AppendChatLine(chatLines[0], kMenuChatWidth, said);
         std::memcpy(chatMessage, chatLines[2], 36);
         SendChatMessage(chatMessage);
         std::memset(input, 0, 36);

@@ -191,6 +191,7 @@ void OcFrontEnd::ClearConnectionState() {
 }
 
 void OcFrontEnd::ClearConnectionScreens() {
+    connection.ClearSearch();
     serialLinkConnected = false;
     sessionChosen = false;
     tcpConnected = false;

@@ -63,8 +63,14 @@ void ResetLobbyState();
 void RefreshHostPlayerId();
 // The message is from the session's current host, which is another player.
 bool IsFromHost(DPID from);
+// The oldest chat line goes, the others move up and the newest is empty.
+void ScrollChatLines();
 // The newest chat line: the older lines move up, the text is cut to the width.
 void AppendChatLine(const char* text);
+bool AnyChatLine();
+// The same on three lines of the given width (36 or 60) held elsewhere.
+void ScrollChatLines(char* lines, int width);
+void AppendChatLine(char* lines, int width, const char* text);
 // Line 0 to 2 of g_ChatLines in the current width.
 const char* ChatLine(int line);
 

@@ -67,13 +67,28 @@ const char* ChatLine(int line) {
     return g_ChatLines.text + line * ChatWidth();
 }
 
-void AppendChatLine(const char* text) {
-    int width = ChatWidth();
-    char* lines = g_ChatLines.text;
+void ScrollChatLines(char* lines, int width) {
     std::memmove(lines, lines + width, static_cast<size_t>(width) * (kChatLineCount - 1));
-    char* newest = lines + width * (kChatLineCount - 1);
-    std::memset(newest, 0, static_cast<size_t>(width));
-    if (text) std::strncpy(newest, text, static_cast<size_t>(width - 1));
+    std::memset(lines + width * (kChatLineCount - 1), 0, static_cast<size_t>(width));
+}
+
+void AppendChatLine(char* lines, int width, const char* text) {
+    ScrollChatLines(lines, width);
+    if (text) std::strncpy(lines + width * (kChatLineCount - 1), text, static_cast<size_t>(width - 1));
+}
+
+void ScrollChatLines() {
+    ScrollChatLines(g_ChatLines.text, ChatWidth());
+}
+
+void AppendChatLine(const char* text) {
+    AppendChatLine(g_ChatLines.text, ChatWidth(), text);
+}
+
+bool AnyChatLine() {
+    for (int line = 0; line < kChatLineCount; ++line)
+        if (*ChatLine(line)) return true;
+    return false;
 }
 
 int TakeSessionUserData() {

@@ -19,25 +19,8 @@
 
 namespace {
 
-constexpr int kChatLineBytes = 60;
 constexpr int kFirstMessage = 2;
 constexpr int kLastMessage = 16;
-
-char* ChatLine(OcChatLines& lines, int i) {
-    return lines.text + i * kChatLineBytes;
-}
-
-bool AnyChatLine(const OcChatLines& lines) {
-    for (int i = 0; i < kChatLineCount; ++i)
-        if (lines.text[i * kChatLineBytes]) return true;
-    return false;
-}
-
-// The oldest line goes; the newest becomes empty.
-void ScrollChatLines(OcChatLines& lines) {
-    std::memmove(lines.text, lines.text + kChatLineBytes, (kChatLineCount - 1) * kChatLineBytes);
-    std::memset(ChatLine(lines, kChatLineCount - 1), 0, kChatLineBytes);
-}
 
 bool AnglerLanding() {
     return g_Angler && g_Angler->state == kAnglerLanding;
@@ -210,12 +193,13 @@ void OcGameScreens::EditChatLine(int32_t keyIsNew, char* line, OcChatLines* line
             line[chatCursor] = '_';
         } else if (c == 13 && chatCursor > 0 && lines) {
             line[chatCursor] = '\0';
-            ScrollChatLines(*lines);
-            std::snprintf(ChatLine(*lines, kChatLineCount - 1), kChatLineBytes, "%.8s> %s", g_MultiAngler,
-                          line);
-            std::memcpy(chatSendCopy, ChatLine(*lines, kChatLineCount - 1), sizeof chatSendCopy);
+            char said[sizeof chatSendCopy + 16];
+            std::snprintf(said, sizeof said, "%.8s> %s", g_MultiAngler, line);
+            AppendChatLine(lines->text, kGameChatWidth, said);
+            std::memcpy(chatSendCopy, lines->text + kGameChatWidth * (kChatLineCount - 1),
+                        sizeof chatSendCopy);
             SendChatMessage(chatSendCopy);
-            std::memset(line, 0, kChatLineBytes);
+            std::memset(line, 0, sizeof chatEditLine);
             chatCursor = 0;
         }
     }
@@ -230,10 +214,10 @@ void OcGameScreens::UpdateChatAndNews() {
         return;
     }
     const bool landing = AnglerLanding();
-    if (AnyChatLine(g_ChatLines)) {
+    if (AnyChatLine()) {
         if (g_MessageTimer.RunOut()) {
             g_MessageTimer.Start(2000);
-            if (!landing) ScrollChatLines(g_ChatLines);
+            if (!landing) ScrollChatLines(g_ChatLines.text, kGameChatWidth);
         }
         if (landing) {
             ClearChatLines();

@@ -78,6 +78,8 @@ GameRun::GameRun() {
 }
 
 GameRun::~GameRun() {
+    Kill();
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
     ReleaseWindows(true);
     std::error_code ignored;
     fs::remove_all(root, ignored);
@@ -118,6 +120,11 @@ void GameRun::Script(const std::string& text) {
 }
 
 RunResult GameRun::Run(const std::string& program, const std::vector<std::string>& args) {
+    if (!Start(program, args)) return RunResult{};
+    return Finish();
+}
+
+bool GameRun::Start(const std::string& program, const std::vector<std::string>& args) {
     fs::path errors = root / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -128,25 +135,38 @@ RunResult GameRun::Run(const std::string& program, const std::vector<std::string
     std::vector<std::string> argText{program};
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<char*> argv = Pointers(argText);
-    pid_t pid = -1;
-    RunResult result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return result;
+    pid_ = -1;
+    const bool started =
+        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    if (!started) pid_ = -1;
+    started_ = std::chrono::steady_clock::now();
+    return started;
+}
+
+void GameRun::Kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+}
+
+RunResult GameRun::Finish() {
+    RunResult result;
+    if (pid_ <= 0) return result;
     // A program that hangs fails the test rather than the whole run.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(hangSeconds);
+    auto deadline = started_ + std::chrono::seconds(hangSeconds);
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
             result.exitCode = -2;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    pid_ = -1;
     if (result.exitCode != -2)
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.errors = ReadAll(errors);
+    result.errors = ReadAll(root / "stderr.txt");
     result.log = ReadAll(install / "log");
     return result;
 }

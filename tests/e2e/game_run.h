@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -57,6 +58,14 @@ class GameRun {
     void InstallVelkin(bool linked = false);
     void Script(const std::string& text);
     RunResult Run(const std::string& program, const std::vector<std::string>& args = {});
+    // Run in two halves, so that several programs can run at once: Start
+    // spawns the program, Finish waits for it (within hangSeconds of its
+    // start) and reads back what it left; Kill ends it with SIGKILL.
+    bool Start(const std::string& program, const std::vector<std::string>& args = {});
+    RunResult Finish();
+    void Kill();
+    // The running program's process id, -1 when none runs.
+    pid_t Pid() const { return pid_; }
 
     // Starts a process that owns a window until Release; false when it did not come up.
     bool HoldWindow(const std::string& className, const std::string& title);
@@ -73,6 +82,8 @@ class GameRun {
         int input;
     };
     std::vector<Holder> holders_;
+    pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point started_;
 };
 
 std::vector<std::string> Lines(const std::string& text);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -49,12 +50,33 @@ class HeadlessBackend final : public Backend {
         if (const char* limit = std::getenv("TIDEWAKE_TIME_LIMIT_MS"); limit && *limit) {
             timeLimit_ = static_cast<uint32_t>(std::strtoul(limit, nullptr, 10));
         }
+        // Programs that talk to one another over the network share no
+        // virtual clock; for them the clock can follow real time.
+        if (const char* real = std::getenv("TIDEWAKE_REAL_TIME"); real && std::strcmp(real, "1") == 0) {
+            realTime_ = true;
+            realStart_ = std::chrono::steady_clock::now();
+        }
+        // Once a second of the clock: its time and the frames presented so
+        // far, for measuring how steadily a program keeps its pace.
+        if (const char* log = std::getenv("TIDEWAKE_FRAME_LOG"); log && *log) frameLog_ = std::fopen(log, "w");
+    }
+
+    ~HeadlessBackend() override {
+        if (frameLog_) std::fclose(frameLog_);
     }
 
     const char* Name() const override { return "headless"; }
 
     void Present(const FrameView& frame) override {
         ++frames_;
+        if (frameLog_) {
+            const uint32_t now = NowMs();
+            if (now - frameLoggedAt_ >= 1000) {
+                frameLoggedAt_ = now;
+                std::fprintf(frameLog_, "%u %llu\n", now, static_cast<unsigned long long>(frames_));
+                std::fflush(frameLog_);
+            }
+        }
         presentedSinceIdle_ = true;
         std::vector<std::string> captures;
         {
@@ -119,7 +141,10 @@ class HeadlessBackend final : public Backend {
         presentedSinceIdle_ = false;
     }
 
-    uint32_t NowMs() override { return g_virtualNow.load(); }
+    uint32_t NowMs() override {
+        if (realTime_) g_virtualNow.store(RealNow());
+        return g_virtualNow.load();
+    }
 
     void SleepMs(uint32_t ms) override { Advance(ms); }
 
@@ -168,8 +193,24 @@ class HeadlessBackend final : public Backend {
     void SetWindowVisible(bool) override {}
 
   private:
+    uint32_t RealNow() const {
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - realStart_)
+                                         .count());
+    }
+
+    // Moves the clock on: virtual time jumps, real time is waited for.
     void Advance(uint32_t ms) {
-        uint32_t now = g_virtualNow.fetch_add(ms) + ms;
+        uint32_t now = 0;
+        if (realTime_) {
+            const uint32_t target = g_virtualNow.load() + ms;
+            const uint32_t real = RealNow();
+            if (target > real) std::this_thread::sleep_for(std::chrono::milliseconds(target - real));
+            now = std::max(target, RealNow());
+            g_virtualNow.store(now);
+        } else {
+            now = g_virtualNow.fetch_add(ms) + ms;
+        }
         if (timeLimit_ && now >= timeLimit_) {
             std::fprintf(stderr, "headless: virtual time limit of %u ms reached after %llu frames\n",
                          timeLimit_, static_cast<unsigned long long>(frames_));
@@ -230,6 +271,10 @@ class HeadlessBackend final : public Backend {
     uint64_t frames_ = 0;
     int idleWaits_ = 0;
     bool presentedSinceIdle_ = true;
+    bool realTime_ = false;
+    std::FILE* frameLog_ = nullptr;
+    uint32_t frameLoggedAt_ = 0;
+    std::chrono::steady_clock::time_point realStart_;
 };
 
 }  // namespace
