@@ -64,6 +64,10 @@ float VolumeToGain(LONG volume) {
 // ---- Mixer ------------------------------------------------------------------
 
 std::shared_ptr<Mixer> Mixer::Create() {
+    static std::mutex* creating = new std::mutex;  // never destroyed: exit handlers may create
+    static std::weak_ptr<Mixer>* live = new std::weak_ptr<Mixer>;
+    std::lock_guard creation(*creating);
+    if (std::shared_ptr<Mixer> shared = live->lock()) return shared;
     std::unique_ptr<AudioOutput> output;
     output = platform::IsHeadless() ? CreateLoopbackOutput() : CreateDeviceOutput();
     if (!output) return nullptr;
@@ -77,6 +81,7 @@ std::shared_ptr<Mixer> Mixer::Create() {
         ++Running().count;
     }
     mixer->thread_ = std::thread([m = mixer.get()] { m->Run(); });
+    *live = mixer;
     return mixer;
 }
 
@@ -96,6 +101,16 @@ void Mixer::Remove(SoundBuffer* buffer) {
     buffers_.erase(buffer);
 }
 
+void Mixer::AddStream(MixerStream* stream) {
+    std::lock_guard guard(lock);
+    streams_.insert(stream);
+}
+
+void Mixer::RemoveStream(MixerStream* stream) {
+    std::lock_guard guard(lock);
+    streams_.erase(stream);
+}
+
 void Mixer::Run() {
     RunningMixers& running = Running();
     while (!stop_ && !running.exiting) output_->Advance([this] { Feed(); });
@@ -109,6 +124,7 @@ void Mixer::Feed() {
     for (SoundBuffer* buffer : buffers_) {
         if (buffer->playing) buffer->Pump();
     }
+    for (MixerStream* stream : streams_) stream->Pump();
 }
 
 // ---- Buffer play state ------------------------------------------------------
