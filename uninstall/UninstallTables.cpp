@@ -310,6 +310,27 @@ std::vector<std::string> BuildFiles() {
         {"Sfont.bmp", "graytext7x13.bmp", "greentext7x13.bmp", "ntext7x13.bmp", "point.bmp", "nintro.avi",
          "shark1.avi", "boat1.avi", "boat2.avi", "boat3.avi", "boat4.avi", "boat5.avi", "boat6.avi",
          "boat7.avi", "boat8.avi", "aprint.bmp", "Tidewake.svg"});
+    // The front end's stand-in pictures.
+    Add(files, "\\models\\interface",
+        {"intro.bmp",        "please.bmp",      "introback.bmp",   "main.bmp",       "regist.bmp",
+         "single.bmp",       "tour.bmp",        "tourf.bmp",       "boat.bmp",       "credit.bmp",
+         "multi.bmp",        "button.bmp",      "click.bmp",       "init.bmp",       "time5.bmp",
+         "time8.bmp",        "time10.bmp",      "time15.bmp",      "time20.bmp",     "time30.bmp",
+         "lname.bmp",        "Scrollpoint.bmp", "worldrboard.bmp", "chatboard.bmp",  "bmulticheck.bmp",
+         "htext2.bmp",       "albumboard.bmp",  "capboard.bmp",    "ssbox.bmp",      "optionbut.bmp",
+         "worldtrecord.bmp", "bsel.bmp",        "bokc.bmp",        "bnoc.bmp",       "byesc.bmp",
+         "bsingler.bmp",     "bsinglec.bmp",    "bmultir.bmp",     "bmultic.bmp",    "bworldr.bmp",
+         "bworldc.bmp",      "balbumr.bmp",     "balbumc.bmp",     "boptionr.bmp",   "boptionc.bmp",
+         "bcreditsr.bmp",    "bcreditsc.bmp",   "bexitr.bmp",      "bexitc.bmp",     "btravr.bmp",
+         "btravc.bmp",       "bturnr.bmp",      "bturnc.bmp",      "bbackr.bmp",     "bbackc.bmp",
+         "bnextr.bmp",       "bnextc.bmp",      "bdeleter.bmp",    "bdeletec.bmp",   "bgor.bmp",
+         "bgoc.bmp",         "tscrollu.bmp",    "tscrolld.bmp",    "btimeupc.bmp",   "btimedownc.bmp",
+         "bpreviousc.bmp",   "bbnextc.bmp",     "sandiego.bmp",    "cabo.bmp",       "miami.bmp",
+         "sanjuan.bmp",      "saint.bmp",       "cape.bmp",        "phuket.bmp",     "barrow.bmp",
+         "sydney.bmp",       "bay.bmp",         "kauai.bmp",       "carns.bmp",      "papeete.bmp",
+         "message-7.bmp",    "message-8.bmp",   "message-9.bmp",   "message-11.bmp", "message-12.bmp",
+         "message-13.bmp",   "message-14.bmp",  "message-15.bmp",  "message-16.bmp", "message-17.bmp",
+         "message-18.bmp",   "message-19.bmp",  "message-20.bmp",  "message-21.bmp", "message-22.bmp"});
     Add(files, "\\models\\interface\\gaming", kGamingPictures);
     Add(files, "\\models\\interface\\gaming\\256bmp", kGamingPictures);
     Add(files, "\\models\\Sound", {"Click.wav"});

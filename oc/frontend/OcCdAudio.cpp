@@ -89,7 +89,7 @@ int PlayCdTrack(HWND window, uint8_t track) {
     return 1;
 }
 
-uint32_t GetCdTrackCount() {
+int GetCdTrackCount() {
     MCI_STATUS_PARMS status{};
     status.dwItem = MCI_STATUS_NUMBER_OF_TRACKS;
     if (Command(MCI_STATUS, MCI_STATUS_ITEM, &status) != 0) {
@@ -98,7 +98,7 @@ uint32_t GetCdTrackCount() {
         g_CdError = error;
         return 0;
     }
-    return static_cast<uint32_t>(status.dwReturn);
+    return static_cast<int>(status.dwReturn);
 }
 
 int StopCdAudio() {

@@ -30,7 +30,7 @@ int OpenCdAudio();
 // end of the disc; `window` is told (MM_MCINOTIFY) when it ends.
 int PlayCdTrack(HWND window, uint8_t track);
 // The number of tracks, the data track included; 0 on failure, which closes the device.
-uint32_t GetCdTrackCount();
+int GetCdTrackCount();
 int StopCdAudio();
 // Clears g_CdDeviceId on success; fails when no device is open.
 int CloseCdAudio();

@@ -5,10 +5,20 @@
 #include <cstring>
 
 #include "LIBWIN/font/OcBitmapFont.h"
+#include "LIBWIN/input/Input.h"
+#include "LIBWIN/sound/Sound3DBuffer.h"
+#include "LIBWIN/sound/StreamSound3DBuffer.h"
 #include "LIBWIN/sprite/OcSprite.h"
+#include "LIBWIN/video/AviPlayer.h"
 #include "oc/frontend/OcButtonTables.h"
+#include "oc/frontend/OcCdAudio.h"
+#include "oc/lobby/OcLobby.h"
+#include "oc/lobby/OcPlayerTable.h"
+#include "oc/mode/OcGameMode.h"
 #include "oc/shell/OcPaths.h"
 #include "oc/shell/OcShellState.h"
+#include "oc/sound/OcSoundBanks.h"
+#include "platform/dplay.h"
 
 OcGameStartRecord g_StartRecord = {5, 0, 0, 4};
 OcFrontEnd* g_FrontEnd = nullptr;
@@ -52,10 +62,20 @@ int8_t OC_MusicSliderFromCd(uint16_t left) {
 }
 
 OcFrontEnd::OcFrontEnd() {
-    std::memset(&g_SingleAnglers, 0, sizeof g_SingleAnglers);
-    std::memset(&g_SingleClubs, 0, sizeof g_SingleClubs);
-    std::memset(&g_MultiAnglers, 0, sizeof g_MultiAnglers);
-    std::memset(&g_MultiClubs, 0, sizeof g_MultiClubs);
+    // Once the settings are in memory they outlive the front end: a later
+    // menu start keeps the names registered before the run.
+    if (!OC_SettingsLoaded()) {
+        std::memset(&g_SingleAnglers, 0, sizeof g_SingleAnglers);
+        std::memset(&g_SingleClubs, 0, sizeof g_SingleClubs);
+        std::memset(&g_MultiAnglers, 0, sizeof g_MultiAnglers);
+        std::memset(&g_MultiClubs, 0, sizeof g_MultiClubs);
+    }
+    // One player in an empty table, no host, menu-width chat lines.
+    ResetLobbyState();
+    if (g_Mouse) {
+        g_Mouse->x = 620;
+        g_Mouse->y = 0;
+    }
     g_GameMode = kRunNone;
 }
 
@@ -63,33 +83,75 @@ OcFrontEnd::~OcFrontEnd() {
     Release();
 }
 
+namespace {
+
+template <typename T>
+void DeleteAndClear(T*& pointer) {
+    delete pointer;
+    pointer = nullptr;
+}
+
+}  // namespace
+
 void OcFrontEnd::Release() {
-    delete textFont;
-    textFont = nullptr;
-    delete greenFont;
-    greenFont = nullptr;
-    delete grayFont;
-    grayFont = nullptr;
+    // The block exists only after the connection screens made it, whatever
+    // kind of run followed.
+    DeleteAndClear(serialSettings);
+    DeleteAndClear(textFont);
+    DeleteAndClear(greenFont);
+    if (initialised) DeleteAndClear(g_SmallFont);  // the front end's own, made by Init
+    DeleteAndClear(grayFont);
+    if (initialised) {
+        StopCdAudio();
+        CloseCdAudio();
+    }
+    // A stream reads from its video's file: the stream goes first.
+    if (introSound) introSound->Stop();
+    DeleteAndClear(introSound);
+    if (menuMusic) menuMusic->Stop();
+    DeleteAndClear(menuMusic);
+    DeleteAndClear(boatVideo);
+    DeleteAndClear(menuVideo);
+    DeleteAndClear(introVideo);
+    DeleteAndClear(clickSound);
+    DeleteAndClear(sliderSound);
+    DeleteAndClear(voiceSample);
+    if (initialised) DeleteAndClear(g_SoundDevice);
+    initialised = false;
     delete[] layers;
     layers = nullptr;
 }
 
 void OcFrontEnd::PlayClick() {
     ++clicksStarted;
+    if (!clickSound) return;
+    clickSound->StopAndRewind();
+    clickSound->Play(0);
+}
+
+void OcFrontEnd::LoadLayerPath(int layer, const char* path) {
+    if (layers) layers[layer].ReloadBitmap(path, layers[layer].bitmapSurface);
 }
 
 void OcFrontEnd::LoadLayer(int layer, const char* interfaceFile) {
     if (!interfaceFile || !*interfaceFile) return;
     std::snprintf(layerPicture[layer], sizeof layerPicture[layer], "%s", interfaceFile);
+    char path[OC_PATH_SIZE];
+    OC_MakeInterfaceFilePath(interfaceFile, path);
+    LoadLayerPath(layer, path);
 }
 
 void OcFrontEnd::LoadGamingLayer(int layer, const char* gamingFile) {
     // Kept with its folder, so it is never taken for an interface picture.
     std::snprintf(layerPicture[layer], sizeof layerPicture[layer], "gaming/%s", gamingFile);
+    char path[OC_PATH_SIZE];
+    OC_MakeGamingFilePath(gamingFile, path);
+    LoadLayerPath(layer, path);
 }
 
 void OcFrontEnd::ClearLayer(int layer) {
     layerPicture[layer][0] = 0;
+    if (layers) layers[layer].Fill(0);
     // The rollover and pressed layers share one cached name; a cleared layer
     // must be loaded again the next time a picture is asked for.
     if (layer == 1 || layer == 2) cachedImage[0] = 0;

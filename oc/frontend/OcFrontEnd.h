@@ -7,6 +7,8 @@
 
 #include "oc/frontend/OcKeyboardScan.h"
 #include "oc/settings/OcSettings.h"
+#include "platform/ddraw.h"
+#include "platform/windows.h"
 
 struct OcGameStartRecord {
     uint16_t minutes;   // 5, 8, 10, 15, 20, 30, or 65535 for a travel run
@@ -31,15 +33,37 @@ inline constexpr int kNoTimeLimit = -1;  // a travel run; stored as 65535
 // Screens of the screen machine that other code names.
 inline constexpr int kScreenStartRun = -1;
 inline constexpr int kScreenMainMenu = 0;
+inline constexpr int kScreenSingleNames = 1;
+inline constexpr int kScreenMultiNames = 2;
 inline constexpr int kScreenWorldRecords = 3;
 inline constexpr int kScreenAlbum = 4;
 inline constexpr int kScreenOptions = 5;
+inline constexpr int kScreenCredits = 6;
+inline constexpr int kScreenModeChoice = 7;
+inline constexpr int kScreenConnectionChoice = 8;
 inline constexpr int kScreenLocation = 9;
 inline constexpr int kScreenBoat = 10;
 inline constexpr int kScreenOkBox = 32;
 inline constexpr int kScreenYesNoBox = 33;
 inline constexpr int kScreenQuitFirst = 34;
+inline constexpr int kScreenQuitSecond = 35;
 inline constexpr int kScreenIntro = 99;
+
+// The intro's frame from which a first click opens the main menu at once.
+inline constexpr int kIntroSkipFrame = 95;
+
+// Frames of the menu video (main menu, mode and connection choice, and the
+// boat screen's video) and of the intro already shown.
+extern int g_MenuVideoFrame;
+extern int g_IntroFrame;
+
+// The menu video's file for a draw of rand() % 7.
+inline constexpr int kMenuVideoCount = 7;
+const char* OC_MenuVideoName(int draw);
+class AviPlayer;
+// A video of the interface folder with black as its colour key, or null
+// when it cannot be opened.
+AviPlayer* OC_OpenMenuVideo(const char* file, IDirectDraw4* directDraw);
 
 // Record species counts per location, and a fourteenth for the all-species board.
 inline constexpr int kAllSpeciesBoard = 13;
@@ -102,6 +126,10 @@ void OC_DeleteNamePair(OcNameList& anglers, OcNameList& clubs, int entry);
 
 class OcSprite;
 class OcBitmapFont;
+class AviPlayer;
+class Sound3DBuffer;
+class StreamSound3DBuffer;
+struct DPCOMPORTADDRESS;
 
 class OcFrontEnd {
   public:
@@ -112,8 +140,14 @@ class OcFrontEnd {
     OcFrontEnd(const OcFrontEnd&) = delete;
     OcFrontEnd& operator=(const OcFrontEnd&) = delete;
 
+    // Loads the settings files, sounds, videos, fonts and layers and sets the
+    // volumes: 1. Every resource that cannot be made stays null.
+    int Init(IDirectDraw4* directDraw, IDirectDrawSurface4* backBuffer, int firstScreen);
     void Release();
     void SetInput(const OcMenuInput& input) { input_ = input; }
+
+    // Screen machine: one frame of the current screen.
+    void Update(RECT screenRect);
 
     // Buttons and keyboard.
     void ScanKeyboard();
@@ -162,6 +196,37 @@ class OcFrontEnd {
     void DragLocationThumbs(int mouseY, int textHeight);
     void FormatWeight(const char* text) { OC_FormatWeight(text, weightText); }
 
+    // Per-frame code of screens the screen machine runs.
+    void IntroScreen();
+    void MainMenuScreen();
+    void MenuVideo();
+    void CreditsScreen();
+    void QuitPage();
+    void EjectCheck(int returnScreen, const char* background);
+    // Entry of the mode and connection choices: host flag, the connection
+    // screens' state and the location.
+    void ClearConnectionState();
+    // The connection screens' own state (search and join flags).
+    void ClearConnectionScreens();
+
+    // World records, location and boat screens.
+    void WorldRecordScreen();
+    void LocationScreen();
+    void BoatScreen();
+
+    // Album screen.
+    void AlbumScreen();
+    int PrintAlbumPicture();
+
+    // Connection screens and lobby.
+    void ResetConnection();
+    void SerialScreen();
+    void ModemListScreen();
+    void ModemCallScreen();
+    void IpxScreen();
+    void TcpScreen();
+    void LobbyScreen(int host);
+
     // Screen machine state.
     int screen = kScreenIntro;
     int previousScreen = kScreenIntro;
@@ -174,6 +239,7 @@ class OcFrontEnd {
     int buttonUnderPress = 0;
     int previousButton = 0;
     uint8_t buttonEvent = 0;  // 0 none, 1 pressed this frame, 2 released this frame
+    int releasedButton = -1;  // the row under the pointer at this frame's release, or -1
     bool clickPlayed = false;
     int rolloverX = 0, rolloverY = 0;
     char cachedImage[256] = {};
@@ -230,6 +296,19 @@ class OcFrontEnd {
     OcBitmapFont* textFont = nullptr;
     OcBitmapFont* greenFont = nullptr;
     OcBitmapFont* grayFont = nullptr;
+    AviPlayer* introVideo = nullptr;
+    StreamSound3DBuffer* introSound = nullptr;  // the intro video's soundtrack
+    AviPlayer* boatVideo = nullptr;
+    AviPlayer* menuVideo = nullptr;
+    Sound3DBuffer* clickSound = nullptr;
+    Sound3DBuffer* sliderSound = nullptr;      // the effects slider's test sound
+    Sound3DBuffer* voiceSample = nullptr;      // the voice slider's test sample
+    StreamSound3DBuffer* menuMusic = nullptr;  // no screen makes one
+    // The serial link's settings, made with new by ResetConnection.
+    DPCOMPORTADDRESS* serialSettings = nullptr;
+    IDirectDrawSurface4* backBuffer = nullptr;
+    bool quitPosted = false;
+    bool initialised = false;  // Init ran: the small font, sound device and CD are ours
     // The picture last loaded into each layer ("" when cleared).
     char layerPicture[kLayers][64] = {};
     // Clicks started since construction; the click sound plays each one.
@@ -241,6 +320,13 @@ class OcFrontEnd {
     void DeleteAlbumEntry();
     bool Entering() const { return screen != previousScreen; }
     void PlayClick();
+    void RunScreen();
+    void LoadSounds();
+    void LoadVideos(IDirectDraw4* directDraw);
+    void SetVolumes();
+    void LoadLayerPath(int layer, const char* path);
+    // A picture of the interface (or gaming) folder into a layer, which keeps
+    // its size; the name loaded last is kept in layerPicture.
     void LoadLayer(int layer, const char* interfaceFile);
     void LoadGamingLayer(int layer, const char* gamingFile);
     void ClearLayer(int layer);
@@ -264,3 +350,13 @@ extern OcFrontEnd* g_FrontEnd;
 // Fills the game-start record from the front end and asks the shell for game
 // mode; a second call before the switch asks nothing more.
 void StartGame();
+
+// Shows one interface picture over the whole screen at once; it stays up as
+// the loading picture until OC_HideLoadingBitmap. The result of the present.
+HRESULT ShowFullScreenPicture(const char* file);
+
+// Whether the settings files were read in this run of the program: the first
+// menu start reads them, later ones keep the tables in memory, which are
+// never older than the files. Tests forget it to start afresh.
+bool OC_SettingsLoaded();
+void OC_ForgetLoadedSettings();

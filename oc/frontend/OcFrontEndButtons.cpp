@@ -65,6 +65,7 @@ void OcFrontEnd::TrackButtons() {
         }
         if (keys.mouseDelta < 0) {
             buttonEvent = 2;
+            releasedButton = i;
             if (!CanReleaseButton(i)) return;
             LoadNextBackground(i);
             screen = row.target;

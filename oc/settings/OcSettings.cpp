@@ -257,7 +257,7 @@ int SaveNameAndRecordFiles(int namesOnly) {
     return result;
 }
 
-void LoadNameAndRecordFiles(int namesOnly) {
+int LoadNameAndRecordFiles(int namesOnly) {
     const std::string namePath = InstallFile(kNameFile);
     static uint8_t names[kNameImageSize];
     const int nameRead = ReadExactly(namePath, names, sizeof names);
@@ -267,20 +267,21 @@ void LoadNameAndRecordFiles(int namesOnly) {
     } else if (nameRead < 0) {
         SetAside(namePath);
     }
-    if (namesOnly != 0) return;
+    if (namesOnly != 0) return 0;
 
     const std::string recordPath = InstallFile(kRecordFile);
     static uint8_t stored[kRecordImageSize];
     static uint8_t plain[kRecordImageSize];
     const int recordRead = ReadExactly(recordPath, stored, sizeof stored);
-    if (recordRead == 0) return;
+    if (recordRead == 0) return 0;
     if (recordRead == 1) {
         for (size_t i = 0; i < kRecordImageSize; ++i) plain[i] = OC_UnscrambleRecordByte(stored[i]);
         if (OC_RecordImageLooksValid(plain)) {
             std::memcpy(g_RecordImage, plain, sizeof plain);
             OC_UnpackRecordImage();
-            return;
+            return 1;
         }
     }
     SetAside(recordPath);
+    return 0;
 }

@@ -91,7 +91,9 @@ inline constexpr int kTournamentProgressMax = 3;
 // Both return 0, or -1 when a file that should have been written was not (the
 // failure is logged; the file on disk is unchanged).
 int SaveNameAndRecordFiles(int namesOnly);
-void LoadNameAndRecordFiles(int namesOnly);
+// 1 when the record tables were read from "\wd.tbx", 0 when they were not
+// (names only asked, or the file missing, short or corrupt).
+int LoadNameAndRecordFiles(int namesOnly);
 
 // The pieces of the two operations, for tests and the fuzz target.
 void OC_PackRecordImage();

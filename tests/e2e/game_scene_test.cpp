@@ -1,5 +1,5 @@
-// Game mode's world on the real program: the menu placeholder starts a run at
-// the chosen location, the scene shows sky, textured sea and gulls with
+// Game mode's world on the real program: the front end starts a run at the
+// chosen location with the chosen boat, the scene shows sky, textured sea and gulls with
 // either renderer, missing models end the program, and runs come and go.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/menu_script.h"
 
 using e2e::Capture;
 using e2e::GameRun;
@@ -26,14 +27,12 @@ int Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// A script that moves the placeholder to the location and starts the run.
+// A script that starts a run at the location through the front end's screens;
+// the tournament's last three locations are locked, so those are travel runs.
 std::string StartAt(int location, int& time) {
-    std::string script;
-    time = 100;
-    for (int i = 0; i < location; ++i, time += 100) script += std::to_string(time) + " tap RIGHT\n";
-    script += std::to_string(time) + " tap RETURN\n";
-    time += 200;
-    return script;
+    const e2e::MenuScript script = e2e::StartRunScript(location, 0, location >= 10);
+    time = script.Time() - 1300;
+    return script.Text();
 }
 
 bool Sky(const Rgb& p) {
@@ -118,26 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"KauaiSoftware", false, 10}, SceneCase{"SydneySoftware", false, 8}),
     [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
 
-TEST(GameScene, ThePlaceholderStartsTheChosenLocationAndBoat) {
+TEST(GameScene, TheFrontEndStartsTheChosenLocationAndBoat) {
     GameRun game;
     game.WriteDeviceRecord(true);
-    // Cape of Good Hope (five to the right), the second boat of the list (one down).
-    game.Script(
-        "100 tap RIGHT\n200 tap RIGHT\n300 tap RIGHT\n400 tap RIGHT\n500 tap RIGHT\n600 tap DOWN\n"
-        "700 tap RETURN\n800 tap RETURN\n2000 quit 0\n");
+    // Cape of Good Hope's map spot and the boat screen's second boat (next once).
+    e2e::MenuScript script = e2e::StartRunScript(5, 1, false);
+    script.At(script.Time() + 500).Line("quit 0");
+    game.Script(script.Text());
     const auto result = game.Run(MARROWBAY_DIAG_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     // Its first fish set is led by the Blue Shark; list boat 1 is the game's boat 1.
     EXPECT_TRUE(Contains(result.log, " Creating Fishes...\n  Blue Shark\n")) << result.log;
     EXPECT_TRUE(Contains(result.log, "  Boat ID : 1\n")) << result.log;
-    // A second Enter before the switch starts nothing more.
+    // One run, started once.
     EXPECT_EQ(Count(result.log, "Creating World...\n"), 1);
 }
 
 TEST(GameScene, TheDefaultBoatIsTheFrontEndsFirstOne) {
     GameRun game;
     game.WriteDeviceRecord(false);
-    game.Script("100 tap RETURN\n1500 quit 0\n");
+    e2e::MenuScript script = e2e::StartRunScript();
+    script.Line("quit 0");
+    game.Script(script.Text());
     const auto result = game.Run(MARROWBAY_DIAG_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_TRUE(Contains(result.log, "  Boat ID : 4\n")) << result.log;
@@ -168,7 +169,7 @@ TEST_P(MissingData, EndsTheProgramWithItsLogLine) {
     const fs::path file = game.install / "models" / "object" / GetParam().file;
     ASSERT_TRUE(fs::remove(file)) << file;
     game.WriteDeviceRecord(GetParam().accelerator);
-    game.Script("100 post 0x401 0 0\n3000 quit 0\n");
+    game.Script(e2e::ShiftScript("100 post 0x401 0 0\n3000 quit 0\n", e2e::kIntroPictureMs));
     const auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 255) << result.errors << result.log;
     // The game names the file as it built the path.
@@ -193,7 +194,7 @@ TEST(GameScene, AShortLightMapEndsTheProgram) {
     CopyModels(game);
     fs::resize_file(game.install / "models" / "object" / "PLAY" / "8" / "PAL.BMP", 3000);
     game.WriteDeviceRecord(false);
-    game.Script("100 post 0x401 0 0\n3000 quit 0\n");
+    game.Script(e2e::ShiftScript("100 post 0x401 0 0\n3000 quit 0\n", e2e::kIntroPictureMs));
     const auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 255) << result.errors;
     EXPECT_TRUE(Contains(result.log, "DDLoadBitmap failed '")) << result.log;
@@ -204,22 +205,21 @@ class RunsComeAndGo : public ::testing::TestWithParam<bool> {};
 TEST_P(RunsComeAndGo, TenTimesMenuToGameAndBack) {
     GameRun game;
     game.WriteDeviceRecord(GetParam());
-    std::string script = "100 tap RETURN\n700 post 0x402 1 0\n";
+    // The first run starts from the front end's screens; the main menu (selector 1) takes each back.
+    const e2e::MenuScript first = e2e::StartRunScript();
+    std::string script = "700 post 0x402 0 1\n";
     for (int i = 1; i < 10; ++i) {
         const int start = 1000 + 900 * i;
         script += std::to_string(start) + " post 0x401 0 0\n";
-        script += std::to_string(start + 600) + " post 0x402 1 0\n";
+        script += std::to_string(start + 600) + " post 0x402 0 1\n";
     }
     script += "11000 capture menu.png\n11500 quit 0\n";
-    game.Script(script);
+    game.Script(first.Text() + e2e::ShiftScript(script, first.Time()));
     const auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_EQ(Count(result.log, "Creating World...\n"), 10) << result.log;
     EXPECT_TRUE(Contains(result.log, "Game End.\n")) << result.log;
-    const Rgb menu = game.Pixel("menu.png", 600, 300);
-    EXPECT_EQ(menu.r, 16);
-    EXPECT_EQ(menu.g, 80);
-    EXPECT_EQ(menu.b, 115);
+    EXPECT_TRUE(e2e::NearColour(game.Pixel("menu.png", 100, 300), e2e::PicturePixel("main.bmp", 100, 300)));
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScene, RunsComeAndGo, ::testing::Values(true, false),

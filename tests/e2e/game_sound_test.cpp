@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/menu_script.h"
 
 using e2e::GameRun;
 
@@ -54,7 +55,7 @@ TEST(GameSound, GameModeLoadsTheBanksAndItsSoundsReachTheMix) {
     GameRun game;
     game.WriteDeviceRecord(false);
     game.env["TIDEWAKE_AUDIO_FILE"] = "mix.wav";
-    game.Script("100 post 0x401 0 0\n30000 quit 0\n");
+    game.Script(e2e::ShiftScript("100 post 0x401 0 0\n30000 quit 0\n", e2e::kIntroPictureMs));
     const auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_EQ(result.log.find("Sound Initialize failed!"), std::string::npos) << result.log;
@@ -62,18 +63,21 @@ TEST(GameSound, GameModeLoadsTheBanksAndItsSoundsReachTheMix) {
     const Mix mix = ReadMix(game.root / "mix.wav");
     ASSERT_EQ(mix.rate, 22050);
     ASSERT_EQ(mix.channels, 2);
-    // The mix's timeline is the virtual clock's: it runs to the quit.
-    EXPECT_NEAR(static_cast<double>(mix.samples.size()) / 2 / 22050, 30.0, 1.0);
-    // Before game mode nothing plays; in it, the scene sounds (gulls cry every 3 to 13 s).
-    EXPECT_LT(mix.Rms(0, 0.09), 0.0005);
-    EXPECT_GT(mix.Rms(1, 30), 0.002);
+    // The mix's timeline is the virtual clock's: it runs to the quit, the
+    // intro picture's seconds first.
+    const double intro = e2e::kIntroPictureMs / 1000.0;
+    EXPECT_NEAR(static_cast<double>(mix.samples.size()) / 2 / 22050, intro + 30.0, 1.0);
+    // While the intro picture is up nothing plays (the intro's soundtrack
+    // follows it); in game mode the scene sounds (gulls cry every 3 to 13 s).
+    EXPECT_LT(mix.Rms(0, 1.0), 0.0005);
+    EXPECT_GT(mix.Rms(intro + 1, intro + 30), 0.002);
 }
 
 TEST(GameSound, WithoutASoundDeviceTheGameRunsSilent) {
     GameRun game;
     game.WriteDeviceRecord(false);
     game.env["TIDEWAKE_FAIL"] = "dsound.create";
-    game.Script("100 post 0x401 0 0\n3000 quit 0\n");
+    game.Script(e2e::ShiftScript("100 post 0x401 0 0\n3000 quit 0\n", e2e::kIntroPictureMs));
     const auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_NE(result.log.find("Sound Initialize failed!\nSound disabled.\n"), std::string::npos)

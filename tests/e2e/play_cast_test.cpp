@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/menu_script.h"
 
 using e2e::GameRun;
 using e2e::Rgb;
@@ -46,7 +47,7 @@ class PlayCast : public ::testing::TestWithParam<Renderer> {};
 TEST_P(PlayCast, TheCastButtonGivesWayToTheFinderAndTheHookedFishIsFollowed) {
     GameRun game;
     game.WriteDeviceRecord(GetParam().accelerator);
-    game.Script(kCastScript);
+    game.Script(e2e::ShiftScript(kCastScript, e2e::kIntroPictureMs));
     game.hangSeconds = 600;  // close to 50 s of play, slow under the sanitizers
     const e2e::RunResult result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;

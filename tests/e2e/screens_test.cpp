@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/menu_script.h"
 
 using e2e::GameRun;
 using e2e::Rgb;
@@ -20,6 +21,7 @@ bool Contains(const std::string& text, const std::string& part) {
 // Writes a script with the pointer moved to absolute positions.
 class Script {
   public:
+    int Time() const { return time_; }
     Script& At(int time) {
         time_ = time;
         return *this;
@@ -41,9 +43,14 @@ class Script {
     }
     Script& Click(int x, int y) { return MoveTo(x, y).Line("mouse down 0").Line("mouse up 0"); }
     Script& Tap(const std::string& key) { return Line("tap " + key).Line("capture ignore.png"); }
-    std::string Text() const { return out_.str(); }
+    std::string Text() const { return prefix_ + out_.str(); }
+    Script& Prefix(const std::string& text) {
+        prefix_ = text;
+        return *this;
+    }
 
   private:
+    std::string prefix_;
     std::ostringstream out_;
     int time_ = 0;
     int x_ = 0, y_ = 0;
@@ -54,10 +61,11 @@ bool Yellowish(Rgb p) {
     return p.r > 200 && p.g > 150 && p.b < 100;
 }
 
-// Starts a run from the menu placeholder and waits for the world.
+// Starts a tournament run from the front end's screens and waits for the world.
 Script StartRun() {
+    const e2e::MenuScript menu = e2e::StartRunScript();
     Script script;
-    script.At(200).Line("tap RETURN").At(3000).Line("capture game.png");
+    script.Prefix(menu.Text()).At(menu.Time() + 1300).Line("capture game.png");
     return script;
 }
 
@@ -125,15 +133,12 @@ TEST(InGameScreens, ReturnToTheMainMenuSavesAndSwitchesModes) {
     Script script = StartRun();
     // Return to the main menu (button 4), then Yes.
     script.Tap("F4").Click(330, 217).Line("capture question.png").Click(350, 286);
-    script.At(8000).Line("capture back.png").Line("quit 0");
+    script.At(script.Time() + 3000).Line("capture back.png").Line("quit 0");
     game.Script(script.Text());
     auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     EXPECT_TRUE(Contains(result.log, "go! MAIN Menu\n")) << result.log;
-    const Rgb menu = game.Pixel("back.png", 600, 300);
-    EXPECT_EQ(menu.r, 16);
-    EXPECT_EQ(menu.g, 80);
-    EXPECT_EQ(menu.b, 115);
+    EXPECT_TRUE(e2e::NearColour(game.Pixel("back.png", 100, 300), e2e::PicturePixel("main.bmp", 100, 300)));
     EXPECT_TRUE(std::filesystem::exists(game.install / "wd.tbx"));
 }
 

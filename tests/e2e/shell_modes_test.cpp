@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/menu_script.h"
 
 using e2e::GameRun;
 using e2e::Rgb;
@@ -24,15 +25,35 @@ bool EndsWithFooter(const std::string& log) {
     return ::testing::AssertionFailure() << "pixel (" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
 }
 
-constexpr Rgb kMenuColour{16, 80, 115};
+// The main menu's background at a point outside its buttons and video window.
+::testing::AssertionResult IsMenu(Rgb pixel, int x, int y) {
+    const Rgb expected = e2e::PicturePixel("main.bmp", x, y);
+    if (e2e::NearColour(pixel, expected)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << pixel.r << ", " << pixel.g << ", " << pixel.b << "), main menu (" << expected.r
+           << ", " << expected.g << ", " << expected.b << ")";
+}
 
-const char kSwitchScript[] =
+// The intro skipped, then the events of script with their times counted
+// from the frame the main menu is up.
+std::string FromMainMenu(const std::string& script) {
+    e2e::MenuScript menu;
+    menu.SkipIntro();
+    return menu.Text() + e2e::ShiftScript(script, menu.Time() + 100);
+}
+
+// Events from the end of the intro picture's wait.
+std::string AfterIntroPicture(const std::string& script) {
+    return e2e::ShiftScript(script, e2e::kIntroPictureMs);
+}
+
+const std::string kSwitchScript = FromMainMenu(
     "100 capture menu1.png\n"
     "200 post 0x401 0 0\n"
     "400 capture game.png\n"
-    "600 post 0x402 1 0\n"
+    "600 post 0x402 0 1\n"
     "800 capture menu2.png\n"
-    "1000 quit 0\n";
+    "1000 quit 0\n");
 
 TEST(ShellModes, UserMessagesSwitchMenuToGameAndBack) {
     GameRun game;
@@ -40,12 +61,12 @@ TEST(ShellModes, UserMessagesSwitchMenuToGameAndBack) {
     game.Script(kSwitchScript);
     auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
-    EXPECT_TRUE(IsColour(game.Pixel("menu1.png", 600, 300), kMenuColour));
+    EXPECT_TRUE(IsMenu(game.Pixel("menu1.png", 100, 300), 100, 300));
     // Game mode shows its scene: the sea at the bottom of the frame.
     const Rgb sea = game.Pixel("game.png", 630, 470);
-    EXPECT_FALSE(IsColour(sea, kMenuColour));
+    EXPECT_FALSE(IsMenu(sea, 630, 470));
     EXPECT_GT(sea.b, sea.r + 40) << sea.r << ", " << sea.g << ", " << sea.b;
-    EXPECT_TRUE(IsColour(game.Pixel("menu2.png", 320, 240), kMenuColour));
+    EXPECT_TRUE(IsMenu(game.Pixel("menu2.png", 320, 240), 320, 240));
     // Only the diagnostic build logs the mode switches.
     EXPECT_FALSE(Contains(result.log, "GAME MODE:"));
     EXPECT_FALSE(Contains(result.log, "deleting..."));
@@ -80,16 +101,16 @@ TEST(ShellModes, SoftwareRendererSwitchesToAnEightBitGameMode) {
     uint8_t index = frame.indices[5 * 640 + 5];
     EXPECT_TRUE(IsColour(frame.At(5, 5), frame.palette[index]));
     EXPECT_TRUE(game.ReadCapture("menu1.png").palette.empty());
-    EXPECT_TRUE(IsColour(game.Pixel("menu2.png", 320, 240), kMenuColour));
+    EXPECT_TRUE(IsMenu(game.Pixel("menu2.png", 320, 240), 320, 240));
 }
 
 TEST(ShellModes, CloseButtonIsIgnored) {
     GameRun game;
     game.WriteDeviceRecord(true);
-    game.Script("100 close\n300 capture after.png\n500 quit 0\n");
+    game.Script(FromMainMenu("100 close\n300 capture after.png\n500 quit 0\n"));
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(IsColour(game.Pixel("after.png", 600, 300), kMenuColour))
+    EXPECT_TRUE(IsMenu(game.Pixel("after.png", 100, 300), 100, 300))
         << "frames stopped after the close button";
 }
 
@@ -105,12 +126,12 @@ TEST(ShellModes, NoFramesRunWhileInactive) {
 TEST(ShellModes, FramesResumeAfterReactivation) {
     GameRun game;
     game.WriteDeviceRecord(true);
-    game.Script(
+    game.Script(FromMainMenu(
         "100 deactivate\n110 capture resumed.png\n3000 activate\n"
-        "3100 mouse move -5000 -5000\n3200 mouse move 100 50\n3300 capture moved.png\n3500 quit 0\n");
+        "3100 mouse move -5000 -5000\n3200 mouse move 100 50\n3300 capture moved.png\n3500 quit 0\n"));
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(IsColour(game.Pixel("resumed.png", 600, 300), kMenuColour));
+    EXPECT_TRUE(IsMenu(game.Pixel("resumed.png", 100, 300), 100, 300));
     // The mouse was acquired again: its motion after the reactivation moved the pointer.
     EXPECT_TRUE(IsColour(game.Pixel("moved.png", 105, 61), Rgb{255, 255, 255}));
 }
@@ -118,7 +139,7 @@ TEST(ShellModes, FramesResumeAfterReactivation) {
 TEST(ShellModes, QuitFromGameModeTearsDownAndWritesTheFooter) {
     GameRun game;
     game.WriteDeviceRecord(true);
-    game.Script("200 post 0x401 0 0\n400 quit 0\n");
+    game.Script(AfterIntroPicture("200 post 0x401 0 0\n400 quit 0\n"));
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(Contains(result.log, "3D Accelerator selected.\nCreating World...\n")) << result.log;
@@ -130,7 +151,7 @@ TEST(ShellModes, FailedRebuildEndsInOrderWithExitCode255) {
     GameRun game;
     game.WriteDeviceRecord(true);
     game.env["TIDEWAKE_FAIL"] = "d3d.createdevice";  // only game mode asks for a 3D device
-    game.Script("200 post 0x401 0 0\n5000 exit 9\n");
+    game.Script(AfterIntroPicture("200 post 0x401 0 0\n5000 exit 9\n"));
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 255) << result.log;
     EXPECT_TRUE(Contains(result.log,
@@ -143,7 +164,7 @@ TEST(ShellModes, StillReferencedFrameworkDestroysTheWindowAndExitsWithZero) {
     GameRun game;
     game.WriteDeviceRecord(true);
     game.env["TIDEWAKE_FAIL"] = "d3d.holdref";
-    game.Script("200 post 0x401 0 0\n400 post 0x402 1 0\n5000 exit 9\n");
+    game.Script(AfterIntroPicture("200 post 0x401 0 0\n400 post 0x402 0 1\n5000 exit 9\n"));
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0) << result.log;
     EXPECT_TRUE(Contains(
@@ -156,23 +177,16 @@ TEST(ShellModes, LostSurfacesAreRestoredAndFramesGoOn) {
     GameRun game;
     game.WriteDeviceRecord(true);
     game.env["TIDEWAKE_FAIL"] = "ddraw.lost";
-    game.Script("100 mouse move -5000 -5000\n200 mouse move 100 50\n300 capture after.png\n500 quit 0\n");
+    game.Script(FromMainMenu(
+        "100 mouse move -5000 -5000\n200 mouse move 100 50\n300 capture after.png\n500 quit 0\n"));
     auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0);
     e2e::Capture after = game.ReadCapture("after.png");
-    EXPECT_TRUE(IsColour(after.At(600, 300), kMenuColour));
-    // The pointer and the text are sprites in system memory: the loss of the
-    // display does not take them.
+    // The pointer and the layers are sprites in system memory: the loss of
+    // the display does not take them.
     EXPECT_TRUE(IsColour(after.At(105, 61), Rgb{255, 255, 255})) << "the pointer is gone";
-    int textPixels = 0;
-    for (int y = 40; y < 56; ++y) {
-        for (int x = 40; x < 110; ++x) {
-            Rgb pixel = after.At(x, y);
-            if (!(pixel.r == kMenuColour.r && pixel.g == kMenuColour.g && pixel.b == kMenuColour.b))
-                ++textPixels;
-        }
-    }
-    EXPECT_GT(textPixels, 20) << "the menu text is gone";
+    for (const auto& [x, y] : {std::pair{100, 300}, std::pair{300, 50}, std::pair{20, 460}})
+        EXPECT_TRUE(IsMenu(after.At(x, y), x, y)) << "the background is gone at " << x << ", " << y;
 }
 
 TEST(ShellModes, LostDisplaySkipsFramesButTheScriptGoesOn) {
@@ -194,21 +208,21 @@ TEST(ShellModes, MenuPointerFollowsTheMouseAndStaysOnScreen) {
     GameRun game;
     game.WriteDeviceRecord(true);
     game.Script(
-        "100 mouse move -5000 -5000\n"  // clamped to the top left corner
-        "200 mouse move 100 50\n"
-        "300 capture moved.png\n"
-        "400 mouse move 9000 9000\n"
-        "500 capture corner.png\n"
-        "600 quit 0\n");
+        FromMainMenu("100 mouse move -5000 -5000\n"  // clamped to the top left corner
+                     "200 mouse move 100 50\n"
+                     "300 capture moved.png\n"
+                     "400 mouse move 9000 9000\n"
+                     "500 capture corner.png\n"
+                     "600 quit 0\n"));
     auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     const Rgb white{255, 255, 255};
     EXPECT_TRUE(IsColour(game.Pixel("moved.png", 105, 61), white));
-    EXPECT_TRUE(IsColour(game.Pixel("moved.png", 5, 11), kMenuColour));
+    EXPECT_TRUE(IsMenu(game.Pixel("moved.png", 5, 11), 5, 11));
     // The bounds are inclusive: at (640, 480) the pointer has left the screen
     // and nothing is drawn outside it.
-    EXPECT_TRUE(IsColour(game.Pixel("corner.png", 639, 479), kMenuColour));
-    EXPECT_TRUE(IsColour(game.Pixel("corner.png", 105, 61), kMenuColour));
+    EXPECT_TRUE(IsMenu(game.Pixel("corner.png", 639, 479), 639, 479));
+    EXPECT_TRUE(IsMenu(game.Pixel("corner.png", 105, 61), 105, 61));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/menu_script.h"
 
 using e2e::GameRun;
 using e2e::Lines;
@@ -25,7 +26,7 @@ size_t Count(const std::string& text, const std::string& part) {
 TEST(ShellStart, NormalStartWritesTheLogExactlyAndRunsFrames) {
     GameRun game;
     game.WriteDeviceRecord(true);
-    game.Script("300 capture menu.png\n600 quit 0\n");
+    game.Script(e2e::ShiftScript("300 capture menu.png\n600 quit 0\n", e2e::kIntroPictureMs));
     auto result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     auto lines = Lines(result.log);

@@ -126,7 +126,7 @@ TEST_F(OcCdAudioTest, ClosingWithNoDeviceFailsAndKeepsTheIdentifierZero) {
     EXPECT_EQ(g_CdDeviceId, 0u);
     EXPECT_NE(g_CdError, 0u);
     EXPECT_EQ(StopCdAudio(), 0);
-    EXPECT_EQ(GetCdTrackCount(), 0u);
+    EXPECT_EQ(GetCdTrackCount(), 0);
     EXPECT_EQ(GetCdDeviceId(), 0);
 }
 
@@ -144,7 +144,7 @@ TEST_F(OcCdAudioTest, ATrackPlaysToTheNextTrackOrTheLastToTheEndAndNotifiesOnce)
     ASSERT_EQ(OpenCdAudio(), 1);
     ASSERT_NE(GetCdDeviceId(), 0);
     EXPECT_EQ(g_CdError, 0u);
-    EXPECT_EQ(GetCdTrackCount(), 3u);
+    EXPECT_EQ(GetCdTrackCount(), 3);
 
     struct Case {
         uint8_t track;
@@ -191,7 +191,7 @@ TEST_F(OcCdAudioTest, AFailedPlayClosesTheDevice) {
 TEST_F(OcCdAudioTest, AnUnreadableMenuTrackFailsAndClosesTheDevice) {
     demodata::WriteFile(install_ / "music" / "track02.wav", std::vector<uint8_t>(100, 0x5A));
     ASSERT_EQ(OpenCdAudio(), 1);
-    EXPECT_EQ(GetCdTrackCount(), 2u);
+    EXPECT_EQ(GetCdTrackCount(), 2);
     EXPECT_EQ(PlayCdTrack(window_, 2), 0);
     EXPECT_EQ(g_CdError, static_cast<uint32_t>(MCIERR_HARDWARE));
     EXPECT_EQ(g_CdDeviceId, 0u);
