@@ -72,9 +72,15 @@ class Mix {
         for (size_t i = 0; i < left_.size(); ++i)
             peak = std::max({peak, std::fabs(left_[i]), std::fabs(right_[i])});
         const float gain = 0.7f / peak;
+        // The notes still ringing fade out, so the track ends (and starts again) without a click.
+        const size_t fade = std::min(left_.size(), static_cast<size_t>(kRate / 4));
         PcmSound sound{2, kRate, 16, {}};
         sound.bytes.reserve(left_.size() * 4);
-        for (size_t i = 0; i < left_.size(); ++i) sound.AddFrame(left_[i] * gain, right_[i] * gain);
+        for (size_t i = 0; i < left_.size(); ++i) {
+            const size_t left = left_.size() - i;
+            const float g = gain * (left < fade ? static_cast<float>(left) / static_cast<float>(fade) : 1.0f);
+            sound.AddFrame(left_[i] * g, right_[i] * g);
+        }
         return sound;
     }
 

@@ -3,8 +3,10 @@
 // with their end notification, unreadable tracks and the sound in the mix.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dsound.h"
@@ -378,4 +380,34 @@ TEST_F(CdAudioTest, TheCdAuxiliaryDeviceExistsWithTheDrive) {
     RegCloseKey(key);
     EXPECT_EQ(stored, 0x40008000u);
     ASSERT_EQ(auxSetVolume(1, 0xFFFFFFFF), MMSYSERR_NOERROR);
+}
+
+TEST_F(CdAudioTest, OnTheWindowBackendsTimerThreadTheEndStillNotifiesOnlyOnce) {
+    // Real-time timers, as a player's window has: the end arrives from another thread.
+    platform::testing::Arm("timer.thread");
+    WriteTrack("track02.wav", 440, 0.05);
+    WriteTrack("track03.wav", 440, 0.05);
+    ASSERT_EQ(Open(), 0u);
+    ASSERT_EQ(UseTmsf(), 0u);
+    ASSERT_EQ(PlayTracks(2, 3), 0u);
+    for (int i = 0; i < 200 && g_notes.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Drain();
+    }
+    EXPECT_EQ(g_notes.size(), 1u);
+    // Stopped at once, or replaced at once: nothing comes, whatever the threads do.
+    g_notes.clear();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(PlayTracks(2, 3), 0u);
+        if (i % 2) {
+            ASSERT_EQ(mciSendCommandA(device_, MCI_STOP, 0, 0), 0u);
+        } else {
+            ASSERT_EQ(PlayTracks(3, 0), 0u);
+            ASSERT_EQ(mciSendCommandA(device_, MCI_STOP, 0, 0), 0u);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Drain();
+    EXPECT_TRUE(g_notes.empty());
+    platform::testing::DisarmAll();
 }
