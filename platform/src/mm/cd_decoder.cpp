@@ -28,15 +28,29 @@ constexpr char kAudioFormats[] = "wav,w64,flac,ogg,mp3,aiff,mov,matroska";
 uint32_t ProbeLengthMs(const std::string& path) {
     TrackDecoder decoder;
     if (!decoder.Open(path, 0)) return 0;
-    // Counting decoded frames gives the true length whatever the container claims.
+    // A track must give sound; its length is the one it declares, or else
+    // what decoding it to the end counts.
     std::vector<int16_t> block(4096 * 2);
-    uint64_t frames = 0;
+    uint64_t frames = decoder.Read(block.data(), 4096);
+    if (frames == 0) return 0;
+    const int64_t declared = decoder.DeclaredLengthMs();
+    if (declared > 0) return static_cast<uint32_t>(std::min<int64_t>(declared, UINT32_MAX));
     for (;;) {
         size_t got = decoder.Read(block.data(), 4096);
         frames += got;
         if (got < 4096) break;
     }
     return static_cast<uint32_t>(std::min<uint64_t>(frames * 1000 / kDiscRate, UINT32_MAX));
+}
+
+int64_t TrackDecoder::DeclaredLengthMs() const {
+    if (!format_ || stream_ < 0) return -1;
+    const AVStream* stream = format_->streams[stream_];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && stream->time_base.den > 0)
+        return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000});
+    if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
+        return av_rescale(format_->duration, 1000, AV_TIME_BASE);
+    return -1;
 }
 
 TrackDecoder::~TrackDecoder() {

@@ -31,6 +31,8 @@ class TrackDecoder {
     // Up to `frames` stereo frames into `out`; fewer only at the end of the
     // file or at a decoding error, which ends the track.
     size_t Read(int16_t* out, size_t frames);
+    // The length the file declares, in milliseconds; -1 when it declares none.
+    int64_t DeclaredLengthMs() const;
 
   private:
     bool Refill();

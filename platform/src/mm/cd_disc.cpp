@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "mm/cd_decoder.h"
@@ -52,6 +54,34 @@ std::string FindTrackFile(const fs::path& folder, int number) {
     return found;
 }
 
+// Lengths already probed, by file and its size and time: a disc read again
+// (the menu reopens the device each time its track ends) decodes nothing anew.
+uint32_t CachedLengthMs(const std::string& path) {
+    struct Probed {
+        uintmax_t size;
+        fs::file_time_type written;
+        uint32_t lengthMs;
+    };
+    static std::mutex* lock = new std::mutex;
+    static std::map<std::string, Probed>* probed = new std::map<std::string, Probed>;
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    const fs::file_time_type written = fs::last_write_time(path, error);
+    {
+        std::lock_guard guard(*lock);
+        auto found = probed->find(path);
+        if (!error && found != probed->end() && found->second.size == size &&
+            found->second.written == written)
+            return found->second.lengthMs;
+    }
+    const uint32_t length = ProbeLengthMs(path);
+    if (!error) {
+        std::lock_guard guard(*lock);
+        (*probed)[path] = Probed{size, written, length};
+    }
+    return length;
+}
+
 }  // namespace
 
 uint32_t Disc::TrackStartMs(size_t index) const {
@@ -85,7 +115,7 @@ bool ReadDisc(Disc& disc) {
         Track track;
         track.path = path;
         track.audio = true;
-        track.lengthMs = ProbeLengthMs(path);
+        track.lengthMs = CachedLengthMs(path);
         track.readable = track.lengthMs > 0;
         if (!track.readable) track.lengthMs = kUnreadableTrackMs;
         disc.tracks.push_back(track);
