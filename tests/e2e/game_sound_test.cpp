@@ -86,15 +86,22 @@ TEST(GameSound, WithoutASoundDeviceTheGameRunsSilent) {
 
 namespace {
 
-// A run at the main menu with the demo CD in the drive (or none), its mix kept.
-Mix MenuMix(bool withCd, int menuMs) {
+struct Press {
+    int x = -1, y = -1;  // none when negative
+};
+
+// A run at the main menu with the demo CD in the drive (or none), its mix
+// kept; `then` is pressed after 3 s of the menu when given.
+Mix MenuMix(bool withCd, int menuMs, Press then = {}) {
     GameRun game;
     game.WriteDeviceRecord(false);
     if (withCd) std::filesystem::create_directory_symlink(DEMO_DATA_PATH "/music", game.install / "music");
     game.env["TIDEWAKE_AUDIO_FILE"] = "mix.wav";
     e2e::MenuScript script;
     script.SkipIntro();
-    script.At(script.Time() + menuMs).Line("quit 0");
+    const int menu = script.Time();
+    if (then.x >= 0) script.At(menu + 3000).Click(then.x, then.y);
+    script.At(menu + menuMs).Line("quit 0");
     game.Script(script.Text());
     const auto result = game.Run(MARROWBAY_PATH);
     EXPECT_EQ(result.exitCode, 0) << result.errors << result.log;
@@ -114,4 +121,13 @@ TEST(GameSound, TheMenuPlaysTheCdTrackAgainAndAgain) {
         EXPECT_GT(music.Rms(from, from + 2), 0.02) << "music from " << from << " s";
         EXPECT_LT(silent.Rms(from, from + 2), 0.001) << "no CD, from " << from << " s";
     }
+}
+
+TEST(GameSound, TheWorldRecordsScreenStopsTheMenuMusic) {
+    const Mix mix = MenuMix(true, 12000, {318, 245});  // the world records button
+    ASSERT_EQ(mix.rate, 22050);
+    const double menu = e2e::kIntroPictureMs / 1000.0 + 0.5;
+    EXPECT_GT(mix.Rms(menu + 0.5, menu + 2.5), 0.02);
+    // The device is closed: no notification restarts it, beyond the track's end too.
+    EXPECT_LT(mix.Rms(menu + 4.5, menu + 11), 0.001);
 }
