@@ -270,6 +270,51 @@ std::vector<std::string_view> PanelFiles() {
     return std::vector<std::string_view>(pictures.begin(), pictures.end());
 }
 
+// The front end's screens, buttons, messages, map, location, boat, time,
+// lobby and album pictures.
+const std::vector<std::string_view> kFrontEndPictures = {
+    "Abnextc.bmp",     "Abpreviousc.bmp",   "album.bmp",         "albumboard.bmp",   "balbumc.bmp",
+    "balbumr.bmp",     "barrow.bmp",        "barrowtxt.bmp",     "bay.bmp",          "baytxt.bmp",
+    "bbackc.bmp",      "bbackr.bmp",        "bbnextc.bmp",       "bcallc.bmp",       "bcallr.bmp",
+    "bcreditsc.bmp",   "bcreditsr.bmp",     "bdeletec.bmp",      "bdeleter.bmp",     "bejectc.bmp",
+    "bejectr.bmp",     "bexitc.bmp",        "bexitr.bmp",        "bgoc.bmp",         "bgor.bmp",
+    "bipxc.bmp",       "bipxr.bmp",         "bjoinc.bmp",        "bjoinr.bmp",       "bmodemc.bmp",
+    "bmodemr.bmp",     "bmultic.bmp",       "bmulticheck.bmp",   "bmultir.bmp",      "bnewc.bmp",
+    "bnewr.bmp",       "bnextc.bmp",        "bnextr.bmp",        "bnoc.bmp",         "boat.bmp",
+    "bokc.bmp",        "boptionc.bmp",      "boptionr.bmp",      "bpreviousc.bmp",   "bprintc.bmp",
+    "bprintr.bmp",     "bscreensaverc.bmp", "bscreensaverr.bmp", "bsel.bmp",         "bserialc.bmp",
+    "bserialr.bmp",    "bsinglec.bmp",      "bsingler.bmp",      "btcpc.bmp",        "btcpr.bmp",
+    "btimedownc.bmp",  "btimeupc.bmp",      "btravc.bmp",        "btravr.bmp",       "bturnc.bmp",
+    "bturnr.bmp",      "button.bmp",        "bworldc.bmp",       "bworldr.bmp",      "byesc.bmp",
+    "cabo.bmp",        "cabotxt.bmp",       "caimstxt.bmp",      "capboard.bmp",     "cape.bmp",
+    "capetxt.bmp",     "carns.bmp",         "chatboard.bmp",     "click.bmp",        "combox.bmp",
+    "comp1.bmp",       "comp2.bmp",         "comp3.bmp",         "comp4.bmp",        "credit.bmp",
+    "fullbox.bmp",     "htext2.bmp",        "iblackhook.bmp",    "iboatbill.bmp",    "icomtesse.bmp",
+    "imarlin12.bmp",   "init.bmp",          "intro.bmp",         "introback.bmp",    "iodyssey.bmp",
+    "ipaddress.bmp",   "ipx-sel.bmp",       "ipx.bmp",           "ipxroomg.bmp",     "ipxroomh.bmp",
+    "iseacalt.bmp",    "isealady2.bmp",     "itrident.bmp",      "kauai.bmp",        "kauaitxt.bmp",
+    "lname.bmp",       "main.bmp",          "message-11.bmp",    "message-12.bmp",   "message-13.bmp",
+    "message-14.bmp",  "message-15.bmp",    "message-16.bmp",    "message-17.bmp",   "message-18.bmp",
+    "message-19.bmp",  "message-20.bmp",    "message-21.bmp",    "message-22.bmp",   "message-7.bmp",
+    "message-8.bmp",   "message-9.bmp",     "miami.bmp",         "miamitxt.bmp",     "modem-sel.bmp",
+    "modem.bmp",       "modemcall.bmp",     "modemroomg.bmp",    "modemroomh.bmp",   "multi.bmp",
+    "option.bmp",      "optionbut.bmp",     "pan01.bmp",         "pan02.bmp",        "pan03.bmp",
+    "pan04.bmp",       "pan05.bmp",         "pan06.bmp",         "pan07.bmp",        "pan08.bmp",
+    "pan09.bmp",       "pan10.bmp",         "pan11.bmp",         "pan12.bmp",        "pan13.bmp",
+    "papeete.bmp",     "papeetetxt.bmp",    "phuket.bmp",        "phukettxt.bmp",    "please.bmp",
+    "records.bmp",     "regist.bmp",        "saint.bmp",         "sainttxt.bmp",     "sandiego.bmp",
+    "sanjuan.bmp",     "sanjuantxt.bmp",    "santxt.bmp",        "sblackhook.bmp",   "sboatbill.bmp",
+    "scomtesse.bmp",   "Scrollpoint.bmp",   "serial-sel.bmp",    "serial.bmp",       "serialroomg.bmp",
+    "serialroomh.bmp", "single.bmp",        "smarlin.bmp",       "sodyssey.bmp",     "ssbox.bmp",
+    "sseacalf.bmp",    "ssealady.bmp",      "strident.bmp",      "sydney.bmp",       "sydneytxt.bmp",
+    "tbarrow.bmp",     "tbay.bmp",          "tcabo.bmp",         "tcairns.bmp",      "tcape.bmp",
+    "tcp-sel.bmp",     "tcp.bmp",           "tcproomg.bmp",      "tcproomh.bmp",     "time10.bmp",
+    "time15.bmp",      "time20.bmp",        "time30.bmp",        "time5.bmp",        "time8.bmp",
+    "tkauai.bmp",      "tmiami.bmp",        "tour.bmp",          "tourf.bmp",        "tpapeete.bmp",
+    "tphuket.bmp",     "tsaint.bmp",        "tsan.bmp",          "tsanj.bmp",        "tscrolld.bmp",
+    "tscrollu.bmp",    "tsydeny.bmp",       "worldrboard.bmp",   "worldtrecord.bmp",
+};
+
 std::vector<std::string_view> AlbumFiles() {
     static const std::array<std::string, 20> pictures = [] {
         std::array<std::string, 20> names;
@@ -310,27 +355,7 @@ std::vector<std::string> BuildFiles() {
         {"Sfont.bmp", "graytext7x13.bmp", "greentext7x13.bmp", "ntext7x13.bmp", "point.bmp", "nintro.avi",
          "shark1.avi", "boat1.avi", "boat2.avi", "boat3.avi", "boat4.avi", "boat5.avi", "boat6.avi",
          "boat7.avi", "boat8.avi", "aprint.bmp", "Tidewake.svg"});
-    // The front end's stand-in pictures.
-    Add(files, "\\models\\interface",
-        {"intro.bmp",        "please.bmp",      "introback.bmp",   "main.bmp",       "regist.bmp",
-         "single.bmp",       "tour.bmp",        "tourf.bmp",       "boat.bmp",       "credit.bmp",
-         "multi.bmp",        "button.bmp",      "click.bmp",       "init.bmp",       "time5.bmp",
-         "time8.bmp",        "time10.bmp",      "time15.bmp",      "time20.bmp",     "time30.bmp",
-         "lname.bmp",        "Scrollpoint.bmp", "worldrboard.bmp", "chatboard.bmp",  "bmulticheck.bmp",
-         "htext2.bmp",       "albumboard.bmp",  "capboard.bmp",    "ssbox.bmp",      "optionbut.bmp",
-         "worldtrecord.bmp", "bsel.bmp",        "bokc.bmp",        "bnoc.bmp",       "byesc.bmp",
-         "bsingler.bmp",     "bsinglec.bmp",    "bmultir.bmp",     "bmultic.bmp",    "bworldr.bmp",
-         "bworldc.bmp",      "balbumr.bmp",     "balbumc.bmp",     "boptionr.bmp",   "boptionc.bmp",
-         "bcreditsr.bmp",    "bcreditsc.bmp",   "bexitr.bmp",      "bexitc.bmp",     "btravr.bmp",
-         "btravc.bmp",       "bturnr.bmp",      "bturnc.bmp",      "bbackr.bmp",     "bbackc.bmp",
-         "bnextr.bmp",       "bnextc.bmp",      "bdeleter.bmp",    "bdeletec.bmp",   "bgor.bmp",
-         "bgoc.bmp",         "tscrollu.bmp",    "tscrolld.bmp",    "btimeupc.bmp",   "btimedownc.bmp",
-         "bpreviousc.bmp",   "bbnextc.bmp",     "sandiego.bmp",    "cabo.bmp",       "miami.bmp",
-         "sanjuan.bmp",      "saint.bmp",       "cape.bmp",        "phuket.bmp",     "barrow.bmp",
-         "sydney.bmp",       "bay.bmp",         "kauai.bmp",       "carns.bmp",      "papeete.bmp",
-         "message-7.bmp",    "message-8.bmp",   "message-9.bmp",   "message-11.bmp", "message-12.bmp",
-         "message-13.bmp",   "message-14.bmp",  "message-15.bmp",  "message-16.bmp", "message-17.bmp",
-         "message-18.bmp",   "message-19.bmp",  "message-20.bmp",  "message-21.bmp", "message-22.bmp"});
+    Add(files, "\\models\\interface", kFrontEndPictures);
     Add(files, "\\models\\interface\\gaming", kGamingPictures);
     Add(files, "\\models\\interface\\gaming\\256bmp", kGamingPictures);
     Add(files, "\\models\\Sound", {"Click.wav"});

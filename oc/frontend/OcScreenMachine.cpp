@@ -78,8 +78,11 @@ void OcFrontEnd::RunScreen() {
             RegistrationScreen(multiAnglerEdit, g_MultiAnglers, g_MultiAngler, multiClubEdit, g_MultiClubs,
                                g_MultiClub);
             break;
+        // The main menu's buttons load no background for the world records, the
+        // album and the options; each screen has its own.
         case kScreenWorldRecords:
             if (Entering()) {
+                LoadLayer(0, "records.bmp");
                 StopCdAudio();
                 CloseCdAudio();
                 if (menuMusic) menuMusic->Play(0, 1);
@@ -87,9 +90,11 @@ void OcFrontEnd::RunScreen() {
             WorldRecordScreen();
             break;
         case kScreenAlbum:
+            if (Entering()) LoadLayer(0, "album.bmp");
             AlbumScreen();
             break;
         case kScreenOptions:
+            if (Entering()) LoadLayer(0, "option.bmp");
             OptionScreen();
             break;
         case kScreenCredits:

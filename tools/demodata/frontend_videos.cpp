@@ -1,7 +1,11 @@
 // The front end's videos: the intro "nintro.avi" (sunrise over the sea, a
 // marlin's leap, the title, with an ocean-and-chord soundtrack), the menu
 // video "shark1.avi" and the boat videos "boat1.avi" to "boat8.avi", the
-// last two kinds on black, which the front end keys out.
+// last two kinds on black, which the front end keys out. Each fits where the
+// front end draws it: the intro at (0, 60), the menu video at (429, 119) above
+// the right-hand buttons, a boat at (52, 142) above the boat buttons.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -10,6 +14,7 @@
 #include "tools/demodata/bmp_writer.h"
 #include "tools/demodata/data_paths.h"
 #include "tools/demodata/demodata.h"
+#include "tools/demodata/frontend_parts.h"
 
 namespace demodata {
 namespace {
@@ -137,7 +142,8 @@ void DrawFish(IndexImage& img, float x, float y, float length, float tilt, bool 
 
 void WriteIntro(const std::filesystem::path& dir, const std::array<Colour, 256>& palette) {
     AviVideo video{AviVideo::Codec::Rle8, 640, 420, 15, palette, {}};
-    const int frames = 100;
+    // A click before frame 95 skips to it: the title part at the end.
+    const int frames = 135;
     for (int f = 0; f < frames; ++f) {
         float t = static_cast<float>(f) / (frames - 1);
         IndexImage img(640, 420);
@@ -158,6 +164,8 @@ void WriteIntro(const std::filesystem::path& dir, const std::array<Colour, 256>&
             DrawFish(img, x, y, 150, -0.9f + 1.8f * p, true, Ramp(kGrey, 0.25f), Ramp(kGrey, 0.6f));
         }
         if (f >= 60) img.CentredLabel(90, "TIDEWAKE", Ramp(kGrey, std::min(1.0f, (f - 60) / 20.0f)), 8);
+        if (f >= 95)
+            img.CentredLabel(170, "DEEP-SEA SPORT FISHING", Ramp(kGrey, std::min(1.0f, (f - 95) / 15.0f)), 3);
         video.frames.push_back(img.Take());
     }
     // The soundtrack: surf that swells, under a chord that rises with the sun.
@@ -184,43 +192,49 @@ void WriteIntro(const std::filesystem::path& dir, const std::array<Colour, 256>&
 }
 
 void WriteShark(const std::filesystem::path& dir, const std::array<Colour, 256>& palette) {
-    AviVideo video{AviVideo::Codec::Rle8, 211, 361, 15, palette, {}};
+    // Above the right-hand column of buttons, which starts at row 308.
+    constexpr int kW = 205, kH = 175;
+    AviVideo video{AviVideo::Codec::Rle8, kW, kH, 15, palette, {}};
     for (int f = 0; f < 60; ++f) {
-        IndexImage img(211, 361);
+        IndexImage img(kW, kH);
+        float phase = f * 2 * kPi / 60.0f;
         float sway = std::sin(f * 2 * kPi / 30.0f);
-        // Swimming upwards, seen from the side, the body swaying.
-        DrawFish(img, 105 + 8 * sway, 185, 230, -kPi / 2 + 0.12f * sway, false, Ramp(kGrey, 0.35f),
-                 Ramp(kGrey, 0.85f));
-        img.Triangle(95, 200, 60 - 10 * sway, 235, 100, 225, Ramp(kGrey, 0.3f));
-        img.Triangle(115, 200, 150 - 10 * sway, 235, 110, 225, Ramp(kGrey, 0.3f));
-        img.Ellipse(96 + 8 * sway, 110, 3, 3, Ramp(kGrey, 0.05f));
+        // Cruising across, seen from the side, the tail swaying.
+        float x = 102 + 40 * std::sin(phase), y = 92 + 12 * std::sin(2 * phase);
+        DrawFish(img, x, y, 120, 0.08f * sway, false, Ramp(kGrey, 0.35f), Ramp(kGrey, 0.85f));
+        img.Triangle(x + 5, y + 8, x - 12 - 6 * sway, y + 26, x + 14, y + 14, Ramp(kGrey, 0.3f));
+        img.Ellipse(x + 44, y - 3, 2, 2, Ramp(kGrey, 0.05f));
         video.frames.push_back(img.Take());
     }
     WriteAvi(dir / "shark1.avi", AviStreams{{video}, {}});
 }
 
 void WriteBoats(const std::filesystem::path& dir, const std::array<Colour, 256>& palette) {
+    // In the boat screen's order; the hull colours follow the game's order.
+    constexpr int kGameBoat[8] = {4, 1, 2, 3, 0, 5, 6, 7};
+    constexpr int kW = frontend::kBoatVideoW, kH = frontend::kBoatVideoH;
     for (int b = 0; b < 8; ++b) {
-        AviVideo video{AviVideo::Codec::Rle8, 588, 338, 15, palette, {}};
+        AviVideo video{AviVideo::Codec::Rle8, kW, kH, 15, palette, {}};
+        std::string name = frontend::FrontEndBoats()[static_cast<size_t>(b)];
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         for (int f = 0; f < 45; ++f) {
-            IndexImage img(588, 338);
-            float bob = 6 * std::sin(f * 2 * kPi / 45.0f + b);
-            for (int y = 250; y < 338; ++y) {
-                img.Rect(0, y, 588, 1, Ramp(kSea, 0.6f - 0.4f * (y - 250) / 88.0f));
+            IndexImage img(kW, kH);
+            float bob = 4 * std::sin(f * 2 * kPi / 45.0f + b);
+            for (int y = 160; y < kH; ++y) {
+                img.Rect(0, y, kW, 1, Ramp(kSea, 0.6f - 0.4f * (y - 160) / 60.0f));
                 if ((y + f) % 7 == 0)
-                    for (int x = (y * 13 + f * 4) % 60; x < 588; x += 60)
-                        img.Rect(x, y, 22, 1, Ramp(kSea, 0.85f));
+                    for (int x = (y * 13 + f * 4) % 40; x < kW; x += 40)
+                        img.Rect(x, y, 14, 1, Ramp(kSea, 0.85f));
             }
-            const uint8_t hull = static_cast<uint8_t>(kHull + b);
-            float top = 200 + bob;
-            img.Triangle(120, top, 470, top, 430, top + 60, hull);
-            img.Triangle(120, top, 430, top + 60, 170, top + 60, hull);
-            img.Rect(220, static_cast<int>(top) - 55, 150, 55, Ramp(kGrey, 0.95f));
-            img.Rect(235, static_cast<int>(top) - 45, 30, 18, Ramp(kSea, 0.3f));
-            img.Rect(280, static_cast<int>(top) - 45, 30, 18, Ramp(kSea, 0.3f));
-            img.Rect(325, static_cast<int>(top) - 45, 30, 18, Ramp(kSea, 0.3f));
-            img.Rect(300, static_cast<int>(top) - 110, 6, 55, Ramp(kGrey, 0.7f));
-            img.CentredLabel(24, "BOAT " + std::to_string(b + 1), hull, 5);
+            const uint8_t hull = static_cast<uint8_t>(kHull + kGameBoat[b]);
+            float top = 128 + bob;
+            img.Triangle(60, top, 290, top, 265, top + 38, hull);
+            img.Triangle(60, top, 265, top + 38, 90, top + 38, hull);
+            img.Rect(125, static_cast<int>(top) - 36, 100, 36, Ramp(kGrey, 0.95f));
+            for (int w = 0; w < 3; ++w)
+                img.Rect(135 + 30 * w, static_cast<int>(top) - 29, 20, 12, Ramp(kSea, 0.3f));
+            img.Rect(190, static_cast<int>(top) - 75, 4, 39, Ramp(kGrey, 0.7f));
+            img.CentredLabel(14, name, hull, 3);
             video.frames.push_back(img.Take());
         }
         WriteAvi(dir / ("boat" + std::to_string(b + 1) + ".avi"), AviStreams{{video}, {}});
