@@ -9,40 +9,6 @@
 #include "oc/shell/OcShellState.h"
 #include "platform/dplay.h"
 
-// ---- filled in by the world records, location and boat screens code -------
-
-void OcFrontEnd::WorldRecordScreen() {}
-
-void OcFrontEnd::LocationScreen() {
-    if (Entering()) {
-        if (previousScreen == kScreenModeChoice) g_SessionLocation = 0;
-        location = shownLocation = static_cast<int>(g_SessionLocation);
-        timeIndex = 0;
-        timeLimit = g_GameMode == kRunTravel ? kNoTimeLimit : kTimeLimitMinutes[0];
-        g_SessionTime = 0;
-        CheckRecordHolder();
-    }
-    if (buttonEvent == 1 && buttonUnderPress >= 0 && buttonUnderPress <= 12) {
-        ChooseLocation(buttonUnderPress);
-        g_SessionLocation = static_cast<uint32_t>(location);
-    }
-    StepTimeLimit(buttonUnderPress);
-    if (buttonEvent == 2 && g_GameMode != kRunTravel) g_SessionTime = static_cast<uint32_t>(timeIndex);
-}
-
-void OcFrontEnd::BoatScreen() {
-    if (Entering()) {
-        boat = 0;
-        boatShown = boat;
-    }
-    if (buttonEvent == 2 && (releasedButton == 0 || releasedButton == 1)) {
-        boat = (boat + (releasedButton == 0 ? 7 : 1)) % 8;
-        boatShown = boat;
-    }
-    if (buttonEvent == 2 && (releasedButton == 1 || releasedButton == 2))
-        g_Log.Print("Boat ID : %d\n", boatShown);
-}
-
 // ---- filled in by the album code -------------------------------------------
 
 void OcFrontEnd::AlbumScreen() {}

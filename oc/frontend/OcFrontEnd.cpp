@@ -72,6 +72,9 @@ OcFrontEnd::OcFrontEnd() {
     }
     // One player in an empty table, no host, menu-width chat lines.
     ResetLobbyState();
+    // Each front end shows its videos from their first frames.
+    g_IntroFrame = 0;
+    g_MenuVideoFrame = 0;
     if (g_Mouse) {
         g_Mouse->x = 620;
         g_Mouse->y = 0;

@@ -1,4 +1,5 @@
-// Menu mode: the front-end object that runs the menu screens, and what it
+// Menu mode: the front-end object with its layers, fonts, videos and sounds,
+// the screen machine and every screen's code as its members, and what it
 // hands to game mode: the kind of run (g_GameMode, in the shell's state) and
 // the game-start record.
 #pragma once
@@ -161,7 +162,7 @@ class OcFrontEnd {
     void BlitRolloverImage(const char* image, int x, int y);
     void BlitPressedImage(const char* image, int x, int y);
     void LoadNextBackground(int button);
-    // The character the held keys give (Part of every text field).
+    // The character the held keys give, as every text field takes it.
     char TypedCharacter() const { return keys.Character(); }
     // A press-and-release of a key: true once, in the frame it comes up.
     bool KeyReleased(int code);
@@ -314,6 +315,27 @@ class OcFrontEnd {
     // Clicks started since construction; the click sound plays each one.
     int clicksStarted = 0;
     bool startRequested = false;
+
+    // Record boards, location and boat display, and the option sliders' sounds.
+    // Clears layer 8 and draws the headings and the board of a location
+    // (0 to 12) or of all species (13) into it.
+    void DrawRecordBoard(int board, bool worldRecords);
+    // Draws rows [top, top + rows) of a layer, at most width wide, at (x, y),
+    // black being transparent; rows outside the picture are left out.
+    void DrawLayerRows(int layer, int x, int y, int top, int width, int rows);
+    int LayerHeight(int layer) const;
+    // Shows the chosen location: its spot, title or text, board, and both
+    // scrolls at the top.
+    void ShowLocation();
+    // The album entry's captions and picture beside an album question.
+    void DrawAlbumCaption();
+    // Opens the boat's video and shows its information picture.
+    void ShowBoat();
+    // Sets the music stream and the CD volume from the music volume.
+    void ApplyMusicVolume();
+    int spotX = 0, spotY = 0;  // where the highlighted map spot is drawn
+    int cdVolumeSet = -1;      // the CD volume last asked for, -1 for none
+    bool cdFailureLogged = false;
 
   private:
     void CloseMessage(bool yes);

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LIBWIN/font/OcBitmapFont.h"
 #include "LIBWIN/log/LogFile.h"
+#include "LIBWIN/sprite/OcSprite.h"
 #include "oc/frontend/OcFrontEnd.h"
 #include "oc/shell/OcPaths.h"
 #include "oc/shell/OcShellState.h"
@@ -19,7 +21,13 @@ const char* const kMessagePictures[] = {
 };
 constexpr int kMessageCount = static_cast<int>(sizeof kMessagePictures / sizeof kMessagePictures[0]);
 
+constexpr int kAlbumPrint = 0;
 constexpr int kAlbumDelete = 2;
+// The box's buttons: OK and No share a place.
+constexpr int kYesX = 369;
+constexpr int kOkX = 412;
+constexpr int kBoxButtonY = 275;
+constexpr int kCaptionX = 424;
 
 }  // namespace
 
@@ -51,6 +59,7 @@ void OcFrontEnd::ShowMessage(int number) {
         return;
     }
 
+    if (returnScreenYes == kScreenAlbum) DrawAlbumCaption();
     DrawLayer(11, 173, 154);
     const bool returnHeld = KeyHeld(DIK_RETURN) || KeyHeld(DIK_NUMPADENTER);
     const bool returnUp = EitherKeyReleased(DIK_RETURN, DIK_NUMPADENTER);
@@ -68,13 +77,16 @@ void OcFrontEnd::ShowMessage(int number) {
             }
             ShowRolloverImage(buttonUnderPress);
             ShowPressedImage(buttonUnderPress);
+            DrawLayer(2, rolloverX, rolloverY);
         }
         if (returnUp) {
             buttonEvent = 2;
             clickPlayed = false;
         }
+        if (buttonEvent == 1) DrawLayer(2, buttonUnderPress == 0 ? kYesX : kOkX, kBoxButtonY);
     } else {
         DrawLayer(1, rolloverX, rolloverY);
+        if (buttonEvent == 1 || returnHeld) DrawLayer(2, kOkX, kBoxButtonY);
         if (returnHeld && !clickPlayed) {
             PlayClick();
             clickPlayed = true;
@@ -86,6 +98,22 @@ void OcFrontEnd::ShowMessage(int number) {
         }
     }
     if (buttonEvent == 2) CloseMessage(buttonUnderPress == 0);
+}
+
+// The album entry a question is about, beside its picture; each caption is
+// cut to its field, which a damaged record file may leave unterminated.
+void OcFrontEnd::DrawAlbumCaption() {
+    if (albumIndex < 0 || albumIndex >= kAlbumEntries) return;
+    const OcAlbumEntry& e = g_Album[albumIndex];
+    if (textFont) {
+        textFont->DrawText(kCaptionX, 179, 10, "%.*s", static_cast<int>(sizeof e.angler), e.angler);
+        textFont->DrawText(kCaptionX, 213, 20, "%.*s", static_cast<int>(sizeof e.species), e.species);
+        textFont->DrawText(kCaptionX, 247, 8, "%.*s", static_cast<int>(sizeof e.weight), e.weight);
+        textFont->DrawText(kCaptionX, 281, 20, "%.*s", static_cast<int>(sizeof e.boat), e.boat);
+        textFont->DrawText(kCaptionX, 315, 20, "%.*s", static_cast<int>(sizeof e.location), e.location);
+        textFont->DrawText(kCaptionX, 349, 10, "%.*s", static_cast<int>(sizeof e.date), e.date);
+    }
+    if (layers) layers[14].Blit(89, 155);
 }
 
 void OcFrontEnd::CloseMessage(bool yes) {
@@ -118,6 +146,7 @@ void OcFrontEnd::OnMessageYes(int returnScreen, int action) {
             deletePending = true;
             break;
         case kScreenAlbum:
+            if (action == kAlbumPrint) PrintAlbumPicture();
             if (action == kAlbumDelete) DeleteAlbumEntry();
             break;
         default:

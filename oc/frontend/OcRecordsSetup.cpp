@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "oc/frontend/OcButtonTables.h"
 #include "oc/frontend/OcFrontEnd.h"
+#include "oc/lobby/OcLobby.h"
 #include "oc/shell/OcShellState.h"
 
 namespace {
@@ -14,6 +16,17 @@ constexpr int kTimeUpButton = 19;
 constexpr int kTimeDownButton = 20;
 // The species records whose first place unlocks the first tournament spot.
 constexpr int kUnlockingSpeciesRecords = 15;
+
+// A location's title (travel runs) and text pictures (tournament and network runs).
+const char* const kLocationTitles[13] = {
+    "tsan.bmp",    "tcabo.bmp",   "tmiami.bmp", "tsanj.bmp",  "tsaint.bmp",  "tcape.bmp",    "tphuket.bmp",
+    "tbarrow.bmp", "tsydeny.bmp", "tbay.bmp",   "tkauai.bmp", "tcairns.bmp", "tpapeete.bmp",
+};
+const char* const kLocationTexts[13] = {
+    "santxt.bmp",   "cabotxt.bmp",   "miamitxt.bmp",   "sanjuantxt.bmp", "sainttxt.bmp",
+    "capetxt.bmp",  "phukettxt.bmp", "barrowtxt.bmp",  "sydneytxt.bmp",  "baytxt.bmp",
+    "kauaitxt.bmp", "caimstxt.bmp",  "papeetetxt.bmp",
+};
 
 }  // namespace
 
@@ -70,6 +83,7 @@ void OcFrontEnd::StepTimeLimit(int button) {
     std::snprintf(name, sizeof name, "time%d.bmp", kTimeLimitMinutes[timeIndex]);
     if (button == kTimeUpButton || button == kTimeDownButton) LoadLayer(5, name);
     timeLimit = kTimeLimitMinutes[timeIndex];
+    g_SessionTime = static_cast<uint32_t>(timeIndex);
 }
 
 void OcFrontEnd::ChooseLocation(int spot) {
@@ -83,10 +97,21 @@ void OcFrontEnd::ChooseLocation(int spot) {
         }
     }
     location = shownLocation = spot;
+    g_SessionLocation = static_cast<uint32_t>(spot);
+    ShowLocation();
+}
+
+void OcFrontEnd::ShowLocation() {
     scrollOffset = boardScrollOffset = 0;
     thumbX = boardThumbX = 617;
     thumbY = 131;
     boardThumbY = 304;
+    const OcButtonRow& row = OC_ScreenButtons(screen).rows[location];
+    LoadLayer(6, row.pressed);
+    spotX = row.rolloverX;
+    spotY = row.rolloverY;
+    LoadLayer(3, g_GameMode == kRunTravel ? kLocationTitles[location] : kLocationTexts[location]);
+    DrawRecordBoard(location, false);
 }
 
 void OcFrontEnd::ScrollWorldRecords(int button) {

@@ -6,9 +6,13 @@
 #include "LIBWIN/font/OcBitmapFont.h"
 #include "LIBWIN/input/Input.h"
 #include "LIBWIN/log/LogFile.h"
+#include "LIBWIN/sound/Sound3DBuffer.h"
+#include "LIBWIN/sound/StreamSound3DBuffer.h"
 #include "LIBWIN/sprite/OcSprite.h"
 #include "oc/frontend/OcButtonTables.h"
+#include "oc/frontend/OcCdAudio.h"
 #include "oc/frontend/OcFrontEnd.h"
+#include "oc/lobby/OcLobby.h"
 #include "oc/sound/OcSoundBanks.h"
 #include "platform/dinput.h"
 
@@ -17,6 +21,7 @@ namespace {
 constexpr int kNameFieldMax = 8;
 constexpr int kChatLineMax = 25;
 constexpr int kAddressFieldMax = 16;
+constexpr int kMultiRegistration = 2;
 constexpr int kDeleteButton = 20;
 constexpr int kNextButton = 21;
 constexpr int kBackButton = 3;  // of the options screen
@@ -188,6 +193,7 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
                 return;
             }
             if (stored) {
+                if (thisScreen == kMultiRegistration) ResetConnection();
                 LoadLayer(0, rows[kNextButton].nextBackground);
                 screen = thisScreen + 6;
                 stored = false;
@@ -217,6 +223,7 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
             const bool chosen = anglerRow ? !Empty(chosenAngler) : !Empty(chosenClub);
             if (input_.doubleClick && keys.mouseDelta > 0 && chosen) {
                 PlayClick();
+                if (thisScreen == kMultiRegistration) ResetConnection();
                 LoadLayer(0, rows[kNextButton].nextBackground);
                 screen = thisScreen + 6;
                 return;
@@ -225,7 +232,7 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
     }
 
     const bool somethingChosen = !Empty(chosenAngler) || !Empty(chosenClub);
-    if (buttonEvent == 2 && buttonUnderPress == kDeleteButton && somethingChosen) {
+    if (buttonEvent == 2 && releasedButton == kDeleteButton && somethingChosen) {
         AskYesNo(6, thisScreen, "regist.bmp");
         return;
     }
@@ -243,7 +250,7 @@ void OcFrontEnd::RegistrationScreen(char* anglerEdit, OcNameList& anglerList, ch
         DrawLayer(3, field.pressedX, field.pressedY);
     }
 
-    if (buttonEvent == 2 && buttonUnderPress == kNextButton && !somethingChosen) {
+    if (buttonEvent == 2 && releasedButton == kNextButton && !somethingChosen) {
         anglerEdit[anglerFieldActive ? cursor : anglerCursor] = 0;
         clubEdit[anglerFieldActive ? clubCursor : cursor] = 0;
         if (Empty(anglerEdit)) {
@@ -283,6 +290,7 @@ void OcFrontEnd::EditChatLine(bool characterDue, char* input, char (*chatLines)[
         std::memmove(chatLines[0], chatLines[1], 2 * 36);
         std::snprintf(chatLines[2], 36, "%.8s> %.25s", g_MultiAngler, input);
         std::memcpy(chatMessage, chatLines[2], 36);
+        SendChatMessage(chatMessage);
         std::memset(input, 0, 36);
         cursor = 0;
     }
@@ -300,8 +308,30 @@ void OcFrontEnd::EditAddressField(bool characterDue, char* buffer, int x, int y)
     if (textFont) textFont->DrawText(x, y, 21, "%s", buffer);
 }
 
+void OcFrontEnd::ApplyMusicVolume() {
+    if (menuMusic) {
+        menuMusic->SetVolume(OC_EffectVolume(g_MusicVolume), 0);
+        menuMusic->Enable3D(0);
+    }
+    // The CD volume is asked for only when it changes, and a device that
+    // refuses is logged once per visit of the options, not every frame.
+    const int cd = static_cast<int>(std::clamp(g_MusicVolume, 0.0f, 1.0f) * 65535.0f);
+    if (cd == cdVolumeSet) return;
+    cdVolumeSet = cd;
+    const auto channel = static_cast<uint16_t>(cd);
+    if (SetCdVolume(channel, channel) || cdFailureLogged) return;
+    cdFailureLogged = true;
+    g_Log.Print(" CD Volume control Failed\n");
+}
+
 void OcFrontEnd::OptionScreen() {
-    if (Entering()) LoadLayer(6, "optionbut.bmp");
+    if (Entering()) {
+        LoadLayer(6, "optionbut.bmp");
+        cdFailureLogged = false;
+        // Bytes from the record file may lie outside the sliders.
+        for (int8_t& slider : g_VolumeSliders)
+            slider = static_cast<int8_t>(std::clamp<int>(slider, kSliderMin, kSliderMax));
+    }
     if (buttonEvent == 1 && buttonUnderPress >= 0 && buttonUnderPress <= 2) {
         armedClick = true;
         draggedSlider = buttonUnderPress;
@@ -314,7 +344,18 @@ void OcFrontEnd::OptionScreen() {
     g_EffectsVolume = OC_SliderVolume(g_VolumeSliders[1]);
     g_VoiceVolume = OC_SliderVolume(g_VolumeSliders[2]);
     if (armedClick && draggedSlider >= 0 && buttonUnderPress == draggedSlider) {
-        if (draggedSlider == 1 && input_.button0) PlayClick();  // the effects test sound
+        const bool held = input_.button0 != 0;
+        if (draggedSlider == 0 && held) ApplyMusicVolume();
+        if (draggedSlider == 1 && held && sliderSound) {
+            const LONG volume = OC_EffectVolume(g_EffectsVolume);
+            sliderSound->SetVolume(volume, 0);
+            if (clickSound) clickSound->SetVolume(volume, 0);
+            sliderSound->Play(0);  // one already playing goes on
+        }
+        if (draggedSlider == 2 && held && voiceSample) {
+            voiceSample->SetVolume(OC_EffectVolume(g_VoiceVolume), 0);
+            voiceSample->Play(0);
+        }
         input_.x = std::clamp(input_.x, kSliderLeft, kSliderRight);
         if (g_Mouse) g_Mouse->x = input_.x;
         if (buttonUnderPress != kBackButton)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace e2e {
@@ -100,8 +101,14 @@ MenuScript StartRunScript(int location, int boat, bool travel) {
 }
 
 Rgb PicturePixel(const std::string& file, int x, int y) {
-    std::ifstream in(std::string(DEMO_DATA_PATH) + "/models/interface/" + file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Each picture is read once.
+    static std::map<std::string, std::vector<uint8_t>> pictures;
+    auto [entry, added] = pictures.try_emplace(file);
+    if (added) {
+        std::ifstream in(std::string(DEMO_DATA_PATH) + "/models/interface/" + file, std::ios::binary);
+        entry->second.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::vector<uint8_t>& bytes = entry->second;
     auto u32 = [&](size_t at) {
         return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
                                      bytes[at + 3] << 24);

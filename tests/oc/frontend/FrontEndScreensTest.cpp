@@ -57,6 +57,7 @@ class FrontEndTest : public ::testing::Test {
         fe.SetInput(input);
         fe.ScanKeyboard();
         fe.buttonEvent = 0;
+        fe.releasedButton = -1;
         fe.TrackButtons();
         if (screenCode) {
             screenCode();
@@ -561,6 +562,65 @@ TEST_F(FrontEndTest, StartGameFillsTheRecordOncePerRun) {
     StartGame();
     EXPECT_EQ(g_StartRecord.location, 7);
     g_FrontEnd = nullptr;
+}
+
+TEST_F(RegistrationTest, NextReleasesByWhatWasTypedAndTheRoomLeft) {
+    struct Case {
+        const char* angler;
+        bool listFull;
+        int screen;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", false, kScreenOkBox, "message-17.bmp"},
+        {"max", true, kScreenOkBox, "message-16.bmp"},
+        {"max", false, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angler);
+        std::memset(&g_SingleAnglers, 0, sizeof g_SingleAnglers);
+        if (c.listFull)
+            for (int i = 0; i < kNameEntries; ++i) std::snprintf(g_SingleAnglers.entries[i], 10, "a%d", i);
+        fe.screen = 1;
+        fe.previousScreen = 0;
+        Frame();
+        Type(c.angler);
+        Click(21);
+        EXPECT_EQ(fe.screen, c.screen);
+        if (*c.message) {
+            EXPECT_STREQ(fe.layerPicture[11], c.message);
+        }
+        EXPECT_STREQ(g_SingleAnglers.entries[8], c.listFull ? "a8" : "");
+        EXPECT_STREQ(g_SingleAnglers.entries[0], c.listFull ? "a0" : c.angler);
+    }
+}
+
+TEST_F(RegistrationTest, AClubRowChoosesItsPairAndHighlightsBothNames) {
+    std::strcpy(g_SingleAnglers.entries[3], "rey");
+    std::strcpy(g_SingleClubs.entries[3], "gulf");
+    Click(11 + 3);
+    EXPECT_STREQ(g_SingleAngler, "rey");
+    EXPECT_STREQ(g_SingleClub, "gulf");
+    EXPECT_EQ(fe.anglerHighlightX, 129);
+    EXPECT_EQ(fe.clubHighlightX, 332);
+    EXPECT_EQ(fe.anglerHighlightY, 299);
+    EXPECT_EQ(fe.clubHighlightY, 299);
+    Click(21);  // next is accepted now that a pair is chosen
+    EXPECT_EQ(fe.screen, 7);
+    EXPECT_STREQ(g_SingleAnglers.entries[0], "");  // nothing new was registered
+}
+
+TEST_F(RegistrationTest, TabKeepsEachFieldsCursor) {
+    Type("ab");
+    TapKey(DIK_TAB);
+    Type("c");
+    TapKey(DIK_TAB);
+    EXPECT_EQ(fe.cursor, 2);
+    Type("d");
+    TapKey(DIK_TAB);
+    TapKey(DIK_RETURN);
+    EXPECT_STREQ(g_SingleAnglers.entries[0], "abd");
+    EXPECT_STREQ(g_SingleClubs.entries[0], "c");
 }
 
 }  // namespace
