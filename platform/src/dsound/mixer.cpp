@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/backend.h"
+#include "dsound/audio_capture.h"
 #include "dsound/dsound_internal.h"
 #include "platform/winsync.h"
 
@@ -114,6 +115,7 @@ void Mixer::RemoveStream(MixerStream* stream) {
 void Mixer::Run() {
     RunningMixers& running = Running();
     while (!stop_ && !running.exiting) output_->Advance([this] { Feed(); });
+    CaptureStop();  // nothing more is rendered: no one waits for it
     std::lock_guard guard(running.lock);
     --running.count;
     running.ended.notify_all();
