@@ -325,6 +325,17 @@ std::vector<std::string_view> AlbumFiles() {
     return std::vector<std::string_view>(pictures.begin(), pictures.end());
 }
 
+std::vector<std::string_view> AlbumTemporaryFiles() {
+    static const std::array<std::string, 21> names = [] {
+        std::array<std::string, 21> temporaries;
+        for (size_t i = 0; i < 20; ++i)
+            temporaries[i] = "album" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bmp.tmp";
+        temporaries[20] = "aprint.bmp.tmp";
+        return temporaries;
+    }();
+    return std::vector<std::string_view>(names.begin(), names.end());
+}
+
 void Add(std::vector<std::string>& table, std::string_view folder,
          const std::vector<std::string_view>& names) {
     for (std::string_view name : names) {
@@ -355,6 +366,9 @@ std::vector<std::string> BuildFiles() {
         {"Sfont.bmp", "graytext7x13.bmp", "greentext7x13.bmp", "ntext7x13.bmp", "point.bmp", "nintro.avi",
          "shark1.avi", "boat1.avi", "boat2.avi", "boat3.avi", "boat4.avi", "boat5.avi", "boat6.avi",
          "boat7.avi", "boat8.avi", "aprint.bmp", "Tidewake.svg"});
+    // What the album's saves write first and rename when whole.
+    Add(files, "\\models\\interface", AlbumTemporaryFiles());
+    Add(files, "", {"sv.dat.tmp"});
     Add(files, "\\models\\interface", kFrontEndPictures);
     Add(files, "\\models\\interface\\gaming", kGamingPictures);
     Add(files, "\\models\\interface\\gaming\\256bmp", kGamingPictures);

@@ -51,6 +51,19 @@ int CountBits(DWORD mask) {
 
 }  // namespace
 
+OcPixelFormat16 OC_PixelFormat16(const DDPIXELFORMAT& format) {
+    OcPixelFormat16 f;
+    f.redHigh = (format.dwRBitMask >> 8) & 0xFF;
+    f.greenHigh = (format.dwGBitMask >> 8) & 0xFF;
+    f.blueLow = format.dwBBitMask & 0xFF;
+    f.redBits = CountBits(format.dwRBitMask);
+    f.greenBits = CountBits(format.dwGBitMask);
+    f.blueBits = CountBits(format.dwBBitMask);
+    const DWORD all = (format.dwRBitMask | format.dwGBitMask | format.dwBBitMask) & 0xFFFF;
+    for (int bit = 15; bit >= 0 && f.redShift < 16 && !(all & (1u << bit)); --bit) ++f.redShift;
+    return f;
+}
+
 IDirectDrawSurface4* CreateSystemMemorySurface(IDirectDraw4* directDraw, int width, int height) {
     if (!directDraw || width <= 0 || height <= 0) return nullptr;
     DDSURFACEDESC2 desc{};
@@ -119,8 +132,13 @@ int OcSprite::DDLoadBitmap(const char* path) {
 }
 
 int OcSprite::ReloadBitmap(const char* path, IDirectDrawSurface4* surface) {
+    if (!TryReloadBitmap(path, surface)) LoadFailed(path);
+    return 1;
+}
+
+int OcSprite::TryReloadBitmap(const char* path, IDirectDrawSurface4* surface) {
     HBITMAP bitmap = LoadBitmapFile(path);
-    if (!bitmap) LoadFailed(path);
+    if (!bitmap) return 0;
     // A sprite whose surface could not be made has nothing to reload into.
     if (!bitmapSurface) {
         DeleteObject(bitmap);
@@ -321,24 +339,18 @@ int OcSprite::SnapshotBlend16(int rectWidth, int rectHeight, const uint8_t* imag
 
     DDSURFACEDESC2 desc;
     if (!LockAtLeast(destination, desc, w, h, 2)) return 0;
-    const DDPIXELFORMAT& format = desc.ddpfPixelFormat;
-    redBits = CountBits(format.dwRBitMask);
-    greenBits = CountBits(format.dwGBitMask);
-    blueBits = CountBits(format.dwBBitMask);
-    const DWORD all = (format.dwRBitMask | format.dwGBitMask | format.dwBBitMask) & 0xFFFF;
-    formatShift = 0;
-    for (int bit = 15; bit >= 0 && formatShift < 16 && !(all & (1u << bit)); --bit) ++formatShift;
+    const OcPixelFormat16 format = OC_PixelFormat16(desc.ddpfPixelFormat);
+    redBits = format.redBits;
+    greenBits = format.greenBits;
+    blueBits = format.blueBits;
+    formatShift = format.redShift;
 
     const auto* surface = static_cast<const uint8_t*>(desc.lpSurface);
-    const DWORD redHigh = format.dwRBitMask >> 8, greenHigh = format.dwGBitMask >> 8;
     for (int row = 0; row < h; ++row) {
         const uint8_t* p = surface + row * desc.lPitch;
         uint8_t* s = screen.data() + static_cast<size_t>(row) * w * 3;
         for (int col = 0; col < w; ++col, p += 2, s += 3) {
-            const uint8_t low = p[0], high = p[1];
-            blue = static_cast<uint8_t>((low & format.dwBBitMask) << (8 - blueBits));
-            green = static_cast<uint8_t>((((high & greenHigh) << 3) | (low >> 5)) << (8 - greenBits));
-            red = static_cast<uint8_t>((high & redHigh) << formatShift);
+            OC_Pixel16ToRgb(format, p[0], p[1], red, green, blue);
             s[0] = red;
             s[1] = green;
             s[2] = blue;

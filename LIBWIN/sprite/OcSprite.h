@@ -23,6 +23,9 @@ class OcSprite {
     int DDLoadBitmap(const char* path);
     // Loads another BMP file into the existing surface, which keeps its size.
     int ReloadBitmap(const char* path, IDirectDrawSurface4* surface);
+    // The same for a file that may be missing or damaged: 0, and the sprite
+    // unchanged, when it cannot be loaded.
+    int TryReloadBitmap(const char* path, IDirectDrawSurface4* surface);
     int CreateOffScreenSurface(int surfaceWidth, int surfaceHeight);
     HRESULT CopyBitmap(HBITMAP bitmap, int copyWidth, int copyHeight);
 
@@ -48,6 +51,13 @@ class OcSprite {
     int SnapshotBlend16(int rectWidth, int rectHeight, const uint8_t* image, const uint8_t* mask);
 
     void Release();
+
+    // The album pictures: the surface's 640 x 480 pixels written as a 24-bit
+    // or 8-bit BMP file (defined with the album writer, oc/album). 1 when written;
+    // 0 when a template, the surface or the file failed, and then no file is
+    // left (the file appears whole or not at all).
+    static int SaveBmp24(IDirectDrawSurface4* surface, const char* name);
+    static int SaveBmp8(IDirectDrawSurface4* surface, const char* name);
 
     int loaded = 0;
     IDirectDrawSurface4* destination = nullptr;
@@ -75,6 +85,21 @@ class OcSprite {
     // Copies the pixel buffer into the snapshot surface: 1, or 0 when it cannot be locked.
     int StoreSnapshot(int bytesPerPixel);
 };
+
+// A 16-bit pixel format as the snapshot blend and the album writer read it:
+// the green and blue channel sizes and the shift that brings red to the top.
+struct OcPixelFormat16 {
+    uint32_t redHigh = 0, greenHigh = 0, blueLow = 0;  // mask bits in the high and low bytes
+    int redBits = 0, greenBits = 0, blueBits = 0, redShift = 0;
+};
+OcPixelFormat16 OC_PixelFormat16(const DDPIXELFORMAT& format);
+// The pixel of bytes low and high as 8-bit red, green and blue.
+inline void OC_Pixel16ToRgb(const OcPixelFormat16& f, uint8_t low, uint8_t high, uint8_t& red, uint8_t& green,
+                            uint8_t& blue) {
+    blue = static_cast<uint8_t>((low & f.blueLow) << (8 - f.blueBits));
+    green = static_cast<uint8_t>((((high & f.greenHigh) << 3) | (low >> 5)) << (8 - f.greenBits));
+    red = static_cast<uint8_t>((high & f.redHigh) << f.redShift);
+}
 
 // A system-memory surface of the display's format, or null.
 IDirectDrawSurface4* CreateSystemMemorySurface(IDirectDraw4* directDraw, int width, int height);

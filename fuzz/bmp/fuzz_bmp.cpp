@@ -1,5 +1,5 @@
 // Feeds each input as a BMP file to the reader at every depth it is asked
-// for, and to the platform's bitmap loader.
+// for, to the platform's bitmap loader and to the loader for printing.
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <string>
 
 #include "LIBWIN/bmp/OcBmpFile.h"
+#include "LIBWIN/print/OcPrint.h"
+#include "gdi/gdi_objects.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -37,5 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HANDLE image =
         LoadImage(nullptr, InputPath().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     if (image) DeleteObject(image);
+
+    // The loader for printing, and the page drawing that reads what it loaded.
+    BITMAPINFO* info = nullptr;
+    if (void* bits = LoadBmpFile(InputPath().c_str(), &info)) {
+        const BITMAPINFOHEADER& h = info->bmiHeader;
+        const int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+        HDC page = platform::gdi::CreateCanvasDC(64, 48);
+        const OcPrintPlacement at = OC_FitToPage(64, 48, h.biWidth, rows);
+        StretchDIBits(page, at.x, at.y, at.width, at.height, 0, 0, h.biWidth, rows, bits, info, DIB_RGB_COLORS,
+                      SRCCOPY);
+        platform::gdi::DestroyDC(page);
+        FreeBmpFile(info, bits);
+    }
     return 0;
 }

@@ -78,12 +78,18 @@ extern uint8_t g_CrankFirstCall;
 extern uint32_t g_LastReelFlags;
 extern float g_OverPower;
 extern int32_t g_ReelClickInterval;
+// Puts that state, the drag clicks' timer and the body turn back to those of a
+// new program, so a second game played in one process repeats the first.
+void OC_ResetFightState();
 
 // The landed fish: weight in pounds, length in feet and the date of landing.
 extern float g_CatchWeightLb;
 extern float g_CatchLengthFt;
 extern char g_CatchDate[256];
 extern uint8_t g_CatchBoardFull;
+// The landing's state that outlives a landing (the sequences' timers and the
+// hoist's spin) back to that of a new program.
+void OC_ResetLandingState();
 
 // A fish's weight in whole pounds with one draw of up to a kilogram either way,
 // as messages and the catch question show it.

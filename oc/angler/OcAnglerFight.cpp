@@ -39,6 +39,10 @@ constexpr float kSpoolLength = 304.4952f;  // 999 feet
 constexpr float kSlackLimit = 35.0f;
 constexpr float kOverPowerLimit = 30.0f;
 
+// The drag clicks' timer and the body turn carry on from step to step.
+Timer g_ReelClickTimer;
+Mat3 g_BodyTurn;
+
 bool RequestPending() {
     return g_GameScreens != nullptr && g_GameScreens->AnyRequest();
 }
@@ -91,6 +95,18 @@ void SetAnimationRange(OcAngler& angler, int n) {
 }
 
 }  // namespace
+
+void OC_ResetFightState() {
+    g_CrankSpeed = 0.0f;
+    g_CrankLastX = 0;
+    g_CrankLastY = 0;
+    g_CrankFirstCall = 1;
+    g_LastReelFlags = 0;
+    g_OverPower = 0.0f;
+    g_ReelClickInterval = 0;
+    g_ReelClickTimer = Timer{};
+    g_BodyTurn = Mat3{};
+}
 
 int32_t OC_FishPounds(const OcFish& fish) {
     const float r = SignedRandom();
@@ -164,8 +180,7 @@ void OcAngler::Fight() {
         if (BindAmount > 0.15f) {
             OC_PlayEffectIfIdle(kReelEffect);
         } else {
-            static Timer clickTimer;
-            if (clickTimer.ExpiredRestart(static_cast<uint32_t>(g_ReelClickInterval))) {
+            if (g_ReelClickTimer.ExpiredRestart(static_cast<uint32_t>(g_ReelClickInterval))) {
                 g_ReelClickInterval = static_cast<int32_t>(dragForce * 400.0f);
                 OC_PlayEffect(kReelEffect, 0);
             }
@@ -229,7 +244,7 @@ void OcAngler::StepReelAnimation(uint32_t flags) {
 }
 
 void OcAngler::TurnTowardFish(const Vec3& direction, float rate) {
-    static Mat3 turn;
+    Mat3& turn = g_BodyTurn;
     const bool fishFree = hookedFish != nullptr && !hookedFish->held;
     if (failureChecks && fishFree && Vec3Dot(facing, Vec3Negate(frame.Forward())) < -0.7f) {
         SetFailReason(0);

@@ -2,6 +2,7 @@
 // it or to tag and release it, a kept fish goes to the boards and to the other
 // players, and one of four short sequences plays on the boat before the line
 // comes in.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +75,14 @@ void CopyField(char (&field)[N], const char* text) {
     std::memcpy(field, text, strnlen(text, N - 1));
 }
 
+// The landed weight in whole pounds, truncated toward zero. A weight no fish
+// can have (not finite, or beyond what an int holds) becomes -1, which the
+// boards refuse, instead of an undefined conversion.
+int32_t WholePounds(float pounds) {
+    if (!std::isfinite(pounds) || pounds <= -2147483648.0f || pounds >= 2147483648.0f) return -1;
+    return static_cast<int32_t>(pounds);
+}
+
 // The fish floats at the surface while the player decides.
 void KeepAtSurface(OcFish& fish) {
     float& y = fish.frame.position.y;
@@ -97,6 +106,17 @@ void CaptureAlbumPicture() {
 }
 
 }  // namespace
+
+void OC_ResetLandingState() {
+    g_HoistTimer = Timer{};
+    g_CaptainTimer = Timer{};
+    g_ReleaseTimer = Timer{};
+    g_HoistSpin = 0;
+    g_CatchWeightLb = 0.0f;
+    g_CatchLengthFt = 0.0f;
+    std::memset(g_CatchDate, 0, sizeof g_CatchDate);
+    g_CatchBoardFull = 0;
+}
 
 bool OcAngler::Land() {
     failureChecks = 0;
@@ -130,8 +150,7 @@ bool OcAngler::Land() {
                     g_CatchDate[0] = 0;
                 }
                 if (g_GameScreens) {
-                    g_GameScreens->Request(1, fish.speciesId, static_cast<int32_t>(g_CatchWeightLb),
-                                           g_CatchLengthFt);
+                    g_GameScreens->Request(1, fish.speciesId, WholePounds(g_CatchWeightLb), g_CatchLengthFt);
                 }
             }
             boatHold = 1;
@@ -184,7 +203,7 @@ bool OcAngler::Land() {
 
 void OcAngler::RegisterKeptFish(const OcFish& fish) {
     if (g_GameScreens == nullptr) return;
-    const int32_t pounds = static_cast<int32_t>(g_CatchWeightLb);
+    const int32_t pounds = WholePounds(g_CatchWeightLb);
     if (g_NetGameOn) {
         OcCatchRecord record{};
         record.species = static_cast<uint8_t>(fish.speciesId);

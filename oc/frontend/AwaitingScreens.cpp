@@ -9,14 +9,6 @@
 #include "oc/shell/OcShellState.h"
 #include "platform/dplay.h"
 
-// ---- filled in by the album code -------------------------------------------
-
-void OcFrontEnd::AlbumScreen() {}
-
-int OcFrontEnd::PrintAlbumPicture() {
-    return 0;
-}
-
 // ---- filled in by the connection screens and lobby code --------------------
 
 void OcFrontEnd::ResetConnection() {

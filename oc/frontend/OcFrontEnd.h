@@ -228,6 +228,20 @@ class OcFrontEnd {
     void TcpScreen();
     void LobbyScreen(int host);
 
+    // Album screen, printing and the screensaver list (oc/album), beside the
+    // album screen and its print (1 when the page was printed) above.
+    // Puts an entry first in "\sv.dat" (the Yes of the screensaver question).
+    void AddScreenSaverPicture(uint16_t speciesId, float length);
+    // The current entry's captions and its picture, as the album screen and
+    // its questions show them.
+    void DrawAlbumPage();
+    // The current entry's picture into layers 13 and 14, checked before it is
+    // loaded: a missing or damaged file is shown as missing.
+    void ShowAlbumPicture();
+    // Moves the album index by step (1 or -1), at most once round the album,
+    // to the next entry with a picture file or a caption; false when none has.
+    bool StepAlbum(int step);
+
     // Screen machine state.
     int screen = kScreenIntro;
     int previousScreen = kScreenIntro;

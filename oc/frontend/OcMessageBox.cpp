@@ -22,6 +22,7 @@ const char* const kMessagePictures[] = {
 constexpr int kMessageCount = static_cast<int>(sizeof kMessagePictures / sizeof kMessagePictures[0]);
 
 constexpr int kAlbumPrint = 0;
+constexpr int kAlbumScreenSaver = 1;
 constexpr int kAlbumDelete = 2;
 // The box's buttons: OK and No share a place.
 constexpr int kYesX = 369;
@@ -147,6 +148,9 @@ void OcFrontEnd::OnMessageYes(int returnScreen, int action) {
             break;
         case kScreenAlbum:
             if (action == kAlbumPrint) PrintAlbumPicture();
+            if (action == kAlbumScreenSaver && albumIndex >= 0 && albumIndex < kAlbumEntries)
+                AddScreenSaverPicture(static_cast<uint16_t>(g_Album[albumIndex].speciesId),
+                                      g_Album[albumIndex].length);
             if (action == kAlbumDelete) DeleteAlbumEntry();
             break;
         default:
@@ -161,24 +165,5 @@ void OcFrontEnd::OnMessageNo(int returnScreen, int) {
         std::snprintf(backgroundAfterBox, sizeof backgroundAfterBox, "%s", "regist.bmp");
     } else if (returnScreen == kScreenAlbum) {
         std::snprintf(backgroundAfterBox, sizeof backgroundAfterBox, "%s", "album.bmp");
-    }
-}
-
-void OcFrontEnd::DeleteAlbumEntry() {
-    if (albumIndex < 0 || albumIndex >= kAlbumEntries) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "album%02d.bmp", albumIndex);
-    char path[OC_PATH_SIZE];
-    OC_MakeInterfaceFilePath(name, path);
-    DeleteFileA(path);  // a file already gone is not reported
-    std::memset(&g_Album[albumIndex], 0, sizeof g_Album[albumIndex]);
-    ClearLayer(13);
-    for (int step = 0; step < kAlbumEntries; ++step) {
-        albumIndex = albumIndex == kAlbumEntries - 1 ? 0 : albumIndex + 1;
-        if (g_Album[albumIndex].angler[0] != 0) {
-            std::snprintf(name, sizeof name, "album%02d.bmp", albumIndex);
-            LoadLayer(13, name);
-            return;
-        }
     }
 }

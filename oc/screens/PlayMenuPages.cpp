@@ -235,7 +235,8 @@ void OcGameScreens::DrawFishBoard() {
 }
 
 void OcGameScreens::AddToFishBoard(int32_t species, int32_t pounds, float lengthFeet) {
-    if (boardAddPending) return;
+    // Without Init there is no board picture to draw the fish on.
+    if (boardAddPending || !sprites) return;
     boardAddPending = 1;
     FormatWeight(pounds);
     const bool known = species >= 0 && species < kSpeciesCount;

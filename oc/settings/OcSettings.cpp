@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "LIBWIN/files/AtomicFile.h"
 #include "LIBWIN/log/LogFile.h"
 #include "oc/names/OcNames.h"
 #include "oc/shell/OcPaths.h"
@@ -83,23 +84,9 @@ void SetAside(const std::string& path) {
         g_Log.Print("Settings file '%s' is damaged; kept as '%s'.\n", path.c_str(), aside.c_str());
 }
 
-// Writes the bytes to a temporary file beside the target, flushes it to the
-// disk and renames it over the target. On any failure the target is untouched.
-bool WriteAtomically(const std::string& path, const uint8_t* data, size_t size) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = platform::OpenFile(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(data, 1, size, file) == size;
-    ok = platform::FlushToDisk(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && platform::ReplaceFile(temporary.c_str(), path.c_str());
-    if (!ok) platform::RemoveFile(temporary.c_str());
-    return ok;
-}
-
 bool SaveFile(const char* name, const uint8_t* data, size_t size) {
     const std::string path = InstallFile(name);
-    if (WriteAtomically(path, data, size)) return true;
+    if (OC_WriteFileAtomically(path, data, size)) return true;
     g_Log.Print("Saving '%s' failed.\n", path.c_str());
     return false;
 }
@@ -244,16 +231,18 @@ bool OC_RecordImageLooksValid(const uint8_t* image) {
     return true;
 }
 
+int SaveRecordFile() {
+    OC_PackRecordImage();
+    static uint8_t stored[kRecordImageSize];
+    for (size_t i = 0; i < kRecordImageSize; ++i) stored[i] = OC_ScrambleRecordByte(g_RecordImage[i]);
+    return SaveFile(kRecordFile, stored, sizeof stored) ? 0 : -1;
+}
+
 int SaveNameAndRecordFiles(int namesOnly) {
     int result = 0;
     OC_CopyNamesToImage();
     if (!SaveFile(kNameFile, g_NameImage, sizeof g_NameImage)) result = -1;
-    if (namesOnly == 0) {
-        OC_PackRecordImage();
-        static uint8_t stored[kRecordImageSize];
-        for (size_t i = 0; i < kRecordImageSize; ++i) stored[i] = OC_ScrambleRecordByte(g_RecordImage[i]);
-        if (!SaveFile(kRecordFile, stored, sizeof stored)) result = -1;
-    }
+    if (namesOnly == 0 && SaveRecordFile() != 0) result = -1;
     return result;
 }
 

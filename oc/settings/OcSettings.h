@@ -91,6 +91,8 @@ inline constexpr int kTournamentProgressMax = 3;
 // Both return 0, or -1 when a file that should have been written was not (the
 // failure is logged; the file on disk is unchanged).
 int SaveNameAndRecordFiles(int namesOnly);
+// "\wd.tbx" alone: the album keeps a picture's caption on disk with the picture.
+int SaveRecordFile();
 // 1 when the record tables were read from "\wd.tbx", 0 when they were not
 // (names only asked, or the file missing, short or corrupt).
 int LoadNameAndRecordFiles(int namesOnly);

@@ -75,6 +75,10 @@ inline constexpr FailureStep kFailureSteps[] = {
     {"avi.frame",            false, "AVIStreamGetFrame returns no frame"},
     {"dplay.create",         false, "creating a DirectPlay object fails (out of memory)"},
     {"dplay.lobby",          false, "creating a DirectPlay lobby object fails (out of memory)"},
+    {"print.startdoc",       false, "the print spooler refuses to start a job"},
+    {"print.startpage",      false, "a printer page cannot be started"},
+    {"print.endpage",        false, "a printed page cannot be kept for its job"},
+    {"print.enddoc",         false, "the print spooler refuses the job's document"},
 };
 // clang-format on
 
@@ -97,6 +101,8 @@ std::string ArmedValue(const std::string& name);
 void SeedRandom(unsigned seed);
 
 // The headless backend's virtual clock (milliseconds, as timeGetTime reads it).
+// Setting it also starts the virtual display's frame rhythm again, so a run
+// started from the same time repeats.
 void SetClock(uint32_t ms);
 void AdvanceClock(uint32_t ms);
 

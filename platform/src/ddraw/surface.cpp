@@ -230,7 +230,9 @@ HRESULT Surface::Flip(IDirectDrawSurface4*, DWORD) {
     }
     if (lost || backBuffer->lost) return DDERR_SURFACELOST;
     if (locked || backBuffer->locked) return DDERR_SURFACEBUSY;
-    std::swap(pixels, backBuffer->pixels);
+    // The front takes a copy: the back buffer keeps the frame just shown, which
+    // the game reads back (the album's screen capture) after presenting.
+    pixels = backBuffer->pixels;
     platform::PresentSurface(this);
     return DD_OK;
 }

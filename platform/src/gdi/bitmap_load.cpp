@@ -141,6 +141,7 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
 BOOL DeleteObject(HGDIOBJ object) {
     if (!object) return FALSE;
     if (object == platform::gdi::DefaultBitmap()) return TRUE;  // stock object
+    if (platform::gdi::DeleteBrush(object)) return TRUE;
     auto* bitmap = static_cast<PlatformBitmap*>(object);
     {
         std::lock_guard guard(platform::gdi::Live().lock);

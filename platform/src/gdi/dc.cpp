@@ -102,6 +102,8 @@ class Sink {
                 break;
             }
             case PlatformDC::Kind::Canvas:
+                // A printer page exists only between StartPage and EndPage.
+                if (dc->canvas.size() < static_cast<size_t>(dc->canvasWidth) * dc->canvasHeight * 3) return;
                 width_ = dc->canvasWidth;
                 height_ = dc->canvasHeight;
                 bytesPerPixel_ = 3;
@@ -226,6 +228,7 @@ HDC CreateCanvasDC(int width, int height) {
 void DestroyDC(HDC dc) {
     if (!dc) return;
     if (dc->selected) --dc->selected->selectedInto;
+    platform::print::DestroyPrinterState(dc->printer);
     delete dc;
 }
 
@@ -240,7 +243,8 @@ HDC CreateCompatibleDC(HDC) {
 }
 
 BOOL DeleteDC(HDC dc) {
-    if (!dc || dc->kind != PlatformDC::Kind::Memory) return FALSE;
+    const bool printer = dc && dc->kind == PlatformDC::Kind::Canvas && dc->printer;
+    if (!dc || (dc->kind != PlatformDC::Kind::Memory && !printer)) return FALSE;
     platform::gdi::DestroyDC(dc);
     return TRUE;
 }

@@ -8,6 +8,9 @@
 #include "platform/gdi.h"
 
 struct IDirectDrawSurface4;
+namespace platform::print {
+struct PrinterState;
+}
 
 // A DIB section of 8 or 24 bits per pixel. Rows are kept top row first, each
 // padded to 4 bytes as a DIB row is.
@@ -32,6 +35,8 @@ struct PlatformDC {
     int canvasWidth = 0;
     int canvasHeight = 0;
     std::vector<uint8_t> canvas;  // red, green, blue per pixel, top row first
+    // A printer's context: its settings and job; the canvas exists while a page is open.
+    platform::print::PrinterState* printer = nullptr;
 };
 
 namespace platform::gdi {
@@ -49,4 +54,14 @@ HDC CreateSurfaceDC(IDirectDrawSurface4* surface);
 HDC CreateCanvasDC(int width, int height);
 void DestroyDC(HDC dc);
 
+// Brushes (printing): false when the object is not a live brush.
+bool DeleteBrush(HGDIOBJ object);
+
 }  // namespace platform::gdi
+
+namespace platform::print {
+
+// Frees a printer context's state; a job still open is cancelled.
+void DestroyPrinterState(PrinterState* state);
+
+}  // namespace platform::print

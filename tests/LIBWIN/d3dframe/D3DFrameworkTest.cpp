@@ -382,3 +382,66 @@ TEST_F(D3DFrameworkTest, ClearViewportWithoutViewportIsRefused) {
 }
 
 }  // namespace
+
+// The album capture reads the frame just shown from the back buffer, so a
+// present must leave it there, with either renderer.
+struct PresentCase {
+    const char* name;
+    bool accelerator;  // 16-bit with a 3D device, else the software renderer's 8-bit 2D chain
+};
+
+void PrintTo(const PresentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PresentKeepsTheFrame : public D3DFrameworkTest, public ::testing::WithParamInterface<PresentCase> {
+  protected:
+    // Every pixel of the surface's visible rows: a pattern of the frame number.
+    static void Paint(IDirectDrawSurface4* surface, int frame) {
+        DDSURFACEDESC2 locked{};
+        locked.dwSize = sizeof locked;
+        ASSERT_EQ(surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+        const size_t row = locked.dwWidth * (locked.ddpfPixelFormat.dwRGBBitCount / 8);
+        for (DWORD y = 0; y < locked.dwHeight; ++y) {
+            auto* line = static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch;
+            for (size_t x = 0; x < row; ++x) line[x] = static_cast<uint8_t>(x * 7 + y * 13 + frame * 101);
+        }
+        surface->Unlock(nullptr);
+    }
+
+    static bool Holds(IDirectDrawSurface4* surface, int frame) {
+        DDSURFACEDESC2 locked{};
+        locked.dwSize = sizeof locked;
+        if (surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK) return false;
+        const size_t row = locked.dwWidth * (locked.ddpfPixelFormat.dwRGBBitCount / 8);
+        bool same = true;
+        for (DWORD y = 0; same && y < locked.dwHeight; ++y) {
+            const auto* line = static_cast<const uint8_t*>(locked.lpSurface) + y * locked.lPitch;
+            for (size_t x = 0; same && x < row; ++x)
+                same = line[x] == static_cast<uint8_t>(x * 7 + y * 13 + frame * 101);
+        }
+        surface->Unlock(nullptr);
+        return same;
+    }
+};
+
+TEST_P(PresentKeepsTheFrame, TheBackBufferStillHoldsTheFrameJustShown) {
+    const PresentCase& c = GetParam();
+    mode_.ddpfPixelFormat.dwRGBBitCount = c.accelerator ? 16 : 8;
+    constexpr DWORD kSoftware = D3DFW_FULLSCREEN | D3DFW_BACKBUFFER | D3DFW_2DONLY;
+    ASSERT_EQ(framework_.Initialize(window_, nullptr, c.accelerator ? &hal_ : nullptr, &mode_,
+                                    c.accelerator ? kAccelerator : kSoftware),
+              S_OK);
+    ASSERT_NE(framework_.backBuffer, nullptr);
+    ASSERT_NE(framework_.backBuffer, framework_.primarySurface);
+    for (int frame = 1; frame <= 3; ++frame) {
+        Paint(framework_.backBuffer, frame);
+        ASSERT_EQ(framework_.ShowFrame(), DD_OK);
+        EXPECT_TRUE(Holds(framework_.backBuffer, frame)) << "after frame " << frame;
+        EXPECT_TRUE(Holds(framework_.primarySurface, frame)) << "frame " << frame << " is on the screen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, PresentKeepsTheFrame,
+                         ::testing::Values(PresentCase{"Accelerator", true}, PresentCase{"Software", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

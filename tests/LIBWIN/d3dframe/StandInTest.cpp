@@ -103,7 +103,7 @@ TEST_F(StandInTest, FlipShowsTheBackBuffer) {
     SetFirstPixel(primary, 0x0042);
     ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     EXPECT_EQ(FirstPixel(primary), 0x1234);
-    EXPECT_EQ(FirstPixel(back), 0x0042);
+    EXPECT_EQ(FirstPixel(back), 0x1234) << "the back buffer keeps the frame it showed";
     EXPECT_EQ(back->Flip(nullptr, DDFLIP_WAIT), DDERR_INVALIDOBJECT) << "only the front of a chain flips";
 
     // A second primary surface is refused while the first lives.

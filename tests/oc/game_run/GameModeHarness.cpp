@@ -12,6 +12,7 @@
 #include "LIBWIN/log/LogFile.h"
 #include "WinSupp/WinMain.h"
 #include "core/events.h"
+#include "oc/angler/OcAngler.h"
 #include "oc/camera/OcCameraController.h"
 #include "oc/fish/OcFish.h"
 #include "oc/mode/OcModes.h"
@@ -43,7 +44,7 @@ void SetInstall(const std::string& text) {
 
 }  // namespace
 
-GameModeHarness::GameModeHarness(bool accelerator, uint32_t startClock) {
+GameModeHarness::GameModeHarness(bool accelerator, uint32_t startClock, int kindOfRun) {
     folder_ = std::filesystem::temp_directory_path() / ("tidewake-game-mode-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "runtime");
@@ -66,7 +67,7 @@ GameModeHarness::GameModeHarness(bool accelerator, uint32_t startClock) {
     OC_SelectDepthFolder();
     FillMode(g_MenuDisplayMode, 16);
     FillMode(g_GameDisplayMode, accelerator ? 16 : 8);
-    g_GameMode = 0;
+    g_GameMode = kindOfRun;
 
     HINSTANCE instance = nullptr;
     // A window class stays registered for the rest of the process.
@@ -88,6 +89,8 @@ GameModeHarness::GameModeHarness(bool accelerator, uint32_t startClock) {
     // The values a fresh program starts with, so every run in this process
     // is the run a new program would make.
     OC_ResetCameraController();
+    OC_ResetFightState();
+    OC_ResetLandingState();
     LureY = 0.0f;
     platform::testing::SetClock(startClock);
     if (FAILED(InitGameDeviceObjects())) return;

@@ -12,8 +12,9 @@
 class GameModeHarness {
   public:
     // The virtual clock starts at startClock, which also seeds the game's
-    // random numbers when the world is built (the first step).
-    GameModeHarness(bool accelerator, uint32_t startClock);
+    // random numbers when the world is built (the first step). The run is of
+    // the given kind (0 travel, 1 tournament) at g_StartRecord's location.
+    GameModeHarness(bool accelerator, uint32_t startClock, int kindOfRun = 0);
     ~GameModeHarness();
     GameModeHarness(const GameModeHarness&) = delete;
     GameModeHarness& operator=(const GameModeHarness&) = delete;

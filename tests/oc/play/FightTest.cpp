@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "LIBWIN/engine/mesh/MeshBase.h"
 #include "PlayScene.h"
 #include "oc/angler/OcAngler.h"
+#include "oc/boards/OcBoards.h"
 #include "oc/fish/OcFish.h"
 #include "oc/mode/OcGameMode.h"
 #include "oc/panels/OcPanels.h"
@@ -258,6 +261,86 @@ TEST_F(FightTest, OverStrainBeyond30BreaksTheLineOnlyWhileArmed) {
     EXPECT_EQ(g_OverPower, 0.0f);
 }
 
+// Each angle-based failure just inside and just past its threshold: the line
+// running forward (cosine 0.65 with the boat's heading), the fish ahead of the
+// angler's facing (-0.7) and the boat over its own lure (0).
+TEST_F(FightTest, AngleFailuresHoldUpToTheirThresholdsAndFireJustPast) {
+    const Vec3 forward = angler_->frame.Forward();
+    const Vec3 right = angler_->frame.Right();
+    // A unit direction whose cosine with the heading is c, to the boat's right.
+    const auto along = [&](float c) {
+        return Vec3Add(Vec3Scale(forward, c), Vec3Scale(right, std::sqrt(1.0f - c * c)));
+    };
+    const struct {
+        float cosine;
+        bool fails;
+    } lineForward[] = {{0.64f, false}, {0.66f, true}};
+    for (const auto& c : lineForward) {
+        angler_->state = kAnglerFishOn;
+        angler_->failureChecks = 1;
+        PlaceFish(Vec3Scale(along(c.cosine), 10.0f));
+        angler_->LineLen = 10.0f;
+        angler_->UpdateLine();
+        EXPECT_EQ(angler_->state, c.fails ? kAnglerLineLost : kAnglerFishOn) << c.cosine;
+        if (c.fails) {
+            EXPECT_EQ(screens_->failReason, 1);
+        }
+    }
+
+    const struct {
+        float cosine;  // of the facing with the boat's stern direction
+        bool fails;
+    } fishAhead[] = {{-0.69f, false}, {-0.71f, true}};
+    for (const auto& c : fishAhead) {
+        angler_->state = kAnglerFishOn;
+        angler_->failureChecks = 1;
+        screens_->failReason = -1;
+        angler_->facing = Vec3Negate(along(c.cosine));
+        angler_->TurnTowardFish(angler_->facing, 0.0f);
+        EXPECT_EQ(angler_->state, c.fails ? kAnglerLineLost : kAnglerFishOn) << c.cosine;
+        EXPECT_EQ(screens_->failReason, c.fails ? 0 : -1);
+    }
+
+    angler_->DropFish();
+    const struct {
+        float cosine;
+        bool fails;
+    } overrun[] = {{-0.01f, false}, {0.01f, true}};
+    for (const auto& c : overrun) {
+        angler_->state = kAnglerTrolling;
+        angler_->failureChecks = 1;
+        angler_->lureInWater = 1;
+        angler_->LineLen = 100.0f;
+        angler_->lurePosition = Vec3Add(angler_->guides[0], Vec3Scale(along(c.cosine), 10.0f));
+        angler_->UpdateLine();
+        EXPECT_EQ(angler_->state, c.fails ? kAnglerLineLost : kAnglerTrolling) << c.cosine;
+        if (c.fails) {
+            EXPECT_EQ(screens_->failReason, 5);
+        }
+    }
+}
+
+// A fish takes line only beyond 5 m from the rod tip and beyond the line out.
+TEST_F(FightTest, AFishTakesLineOnlyBeyondFiveMetresAndBeyondTheLineOut) {
+    const struct {
+        float distance, line;
+        bool takes;
+    } cases[] = {{5.0f, 1.0f, false}, {5.01f, 1.0f, true}, {20.0f, 20.0f, false}, {20.0f, 19.99f, true}};
+    for (const auto& c : cases) {
+        angler_->state = kAnglerFishOn;
+        PlaceFish(Vec3Scale(angler_->frame.Forward(), -c.distance));
+        angler_->LineLen = c.line;
+        anglerPanel_->lineRunning = 0;
+        angler_->UpdateLine();
+        EXPECT_EQ(anglerPanel_->lineRunning, c.takes ? 1 : 0) << c.distance << " " << c.line;
+        if (c.takes) {
+            EXPECT_GT(angler_->LineLen, c.line);
+        } else {
+            EXPECT_EQ(angler_->LineLen, c.line);
+        }
+    }
+}
+
 TEST_F(FightTest, TheFacingKeepsItsDirectionWithTheFishStraightBelowOrAtTheTip) {
     const Vec3 facing = angler_->facing;
     fish_->frame.position = angler_->frame.position;
@@ -345,6 +428,30 @@ TEST_F(FightTest, AFishLongerThanOneMetreThatCanHangIsHoistedElseTheCaptainHolds
         EXPECT_EQ(angler_->hookedFish, nullptr);
         EXPECT_EQ(angler_->boatHold, 0u);
         EXPECT_EQ(angler_->landingStep, 0);
+    }
+}
+
+// A kept fish reaches the boards with its weight in whole pounds; a weight no
+// fish can have (not finite) is refused there instead of being converted.
+TEST_F(FightTest, AKeptFishIsRegisteredOnlyWithAWeightAFishCanHave) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float minWeight;
+        bool registered;
+    } cases[] = {{50.0f, true}, {kNaN, false}, {std::numeric_limits<float>::infinity(), false}};
+    for (const auto& c : cases) {
+        std::memset(g_RecentCatches, 0, sizeof g_RecentCatches);
+        if (angler_->hookedFish == nullptr) angler_->HookFish(fish_);
+        fish_->minWeight = fish_->maxWeight = c.minWeight;
+        angler_->landingStep = 0;
+        angler_->state = kAnglerLanding;
+        EXPECT_FALSE(angler_->Land());
+        ASSERT_TRUE(screens_->IsRequested(kRequestCatch));
+        screens_->CloseEveryRequest();  // gaffed
+        EXPECT_FALSE(angler_->Land());
+        EXPECT_EQ(angler_->landingStep, 4);
+        EXPECT_EQ(g_RecentCatches[3].species[0] != 0, c.registered) << c.minWeight;
+        angler_->DropFish();
     }
 }
 

@@ -31,6 +31,10 @@ namespace platform {
 namespace {
 
 std::atomic<uint32_t> g_virtualNow{0};
+// Where the virtual display is in its 16, 16, 17 ms rhythm. Setting the clock
+// starts the rhythm again, so a run started from a given time repeats
+// whatever ran in the process before it.
+std::atomic<int> g_framePhase{0};
 
 class HeadlessBackend final : public Backend {
   public:
@@ -65,8 +69,9 @@ class HeadlessBackend final : public Backend {
                 std::fprintf(stderr, "headless: cannot write capture '%s'\n", path.c_str());
         }
         // A present waits for the display, as a real one does at 60 Hz.
-        framePhase_ = (framePhase_ + 1) % 3;
-        Advance(framePhase_ == 0 ? 16 : 17);
+        const int phase = (g_framePhase.load() + 1) % 3;
+        g_framePhase.store(phase);
+        Advance(phase == 0 ? 16 : 17);
     }
 
     void PumpEvents() override {
@@ -228,7 +233,6 @@ class HeadlessBackend final : public Backend {
     std::string captureDir_;
     uint32_t timeLimit_ = 30u * 60u * 1000u;
     uint64_t frames_ = 0;
-    int framePhase_ = 0;
     int idleWaits_ = 0;
     bool presentedSinceIdle_ = true;
 };
@@ -242,6 +246,7 @@ std::unique_ptr<Backend> CreateHeadlessBackend() {
 namespace testing {
 void SetClock(uint32_t ms) {
     g_virtualNow.store(ms);
+    g_framePhase.store(0);
     RebaseVirtualTimers(ms);
 }
 void AdvanceClock(uint32_t ms) {

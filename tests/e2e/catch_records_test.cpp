@@ -1,0 +1,180 @@
+// The main road of the game, the real program: a tournament run from the
+// front end's screens, a cast, trolling until a bite, the fight, the landing
+// and the gaff, the session's result board, the way back to the menu; then the
+// day's board in the saved location records, and still there after
+// another run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "oc/boards/OcBoards.h"
+#include "oc/frontend/OcFrontEnd.h"
+#include "oc/settings/OcSettings.h"
+#include "oc/shell/OcPaths.h"
+#include "tests/e2e/game_run.h"
+#include "tests/e2e/menu_script.h"
+
+using e2e::GameRun;
+
+namespace {
+
+void SetInstallPath(const std::filesystem::path& folder) {
+    const std::string text = folder.string();
+    delete[] g_InstallPath;
+    g_InstallPath = new char[text.size() + 1];
+    std::memcpy(g_InstallPath, text.c_str(), text.size() + 1);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The game part of the script from the moment the world is up: the pointer
+// to the middle, the boat ahead and a cast; then the reel held and cranked
+// with the mouse while the boat trolls, and every few seconds Left and Enter,
+// which put the catch question's focus on the gaff and answer it (and cast
+// again after a lost fish, and close a message).
+std::string PlayScript(int start, int fightUntil, int upMs) {
+    std::ostringstream out;
+    int t = start;
+    out << t << " mouse move -3000 -3000\n" << t + 50 << " mouse move 320 240\n";
+    out << t + 100 << " key UP down\n" << t + 200 << " tap RETURN\n";
+    t += 1000;
+    out << t << " mouse down 0\n";
+    bool right = true;
+    for (int at = t; at < fightUntil; at += 40) {
+        out << at << " mouse move " << (right ? 40 : -40) << " 0\n";
+        right = !right;
+        if ((at - t) % 3000 == 1000) out << at << " tap LEFT\n" << at + 200 << " tap RETURN\n";
+    }
+    out << fightUntil << " mouse up 0\n";
+    out << (upMs < fightUntil - start ? start + upMs : fightUntil) << " key UP up\n";
+    return out.str();
+}
+
+// Record tables as a new install has them, every weight 1 pound: nobody has
+// set a record yet, so the run's catch goes into them.
+void WriteUnsetRecords(const std::filesystem::path& install) {
+    OC_SetDefaultRecords();
+    for (auto& location : g_LocationRecords)
+        for (OcLocationRecord& row : location)
+            for (auto& weight : row.weight) std::snprintf(weight, sizeof weight, "1");
+    for (OcSpeciesRecord& row : g_SpeciesRecords)
+        for (auto& weight : row.weight) std::snprintf(weight, sizeof weight, "1");
+    // Every tournament location open.
+    g_TournamentProgress = kTournamentProgressMax;
+    SetInstallPath(install);
+    ASSERT_EQ(SaveNameAndRecordFiles(0), 0);
+}
+
+// The game's own reader, on the folder's saved files.
+bool LoadRecords(const std::filesystem::path& install) {
+    std::memset(g_LocationRecords, 0, sizeof g_LocationRecords);
+    std::memset(g_SpeciesRecords, 0, sizeof g_SpeciesRecords);
+    SetInstallPath(install);
+    return LoadNameAndRecordFiles(0) == 1;
+}
+
+// From the day board's Next (the next day begins) to the main menu through the
+// play menu's menu page, Yes on the question, then the end of the program.
+std::string LeaveForTheMenu(int at) {
+    std::ostringstream out;
+    // Enter closes the session-over message; the result board then opens.
+    for (int t = at; t < at + 60000; t += 2000) out << t << " tap RETURN\n";
+    int t = at + 61000;
+    out << t << " capture board.png\n";
+    out << t + 100 << " mouse move -3000 -3000\n" << t + 200 << " mouse move 612 410\n";
+    out << t + 300 << " mouse down 0\n" << t + 400 << " mouse up 0\n";
+    out << t + 3100 << " tap F4\n"
+        << t + 3300 << " mouse move -3000 -3000\n"
+        << t + 3400 << " mouse move 330 217\n";
+    out << t + 3500 << " mouse down 0\n" << t + 3600 << " mouse up 0\n";
+    out << t + 3900 << " mouse move 20 69\n" << t + 4000 << " mouse down 0\n" << t + 4100 << " mouse up 0\n";
+    out << t + 7000 << " capture menu.png\n" << t + 7100 << " quit 0\n";
+    return out.str();
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    char text[16];
+    std::strftime(text, sizeof text, "%m-%d-%y", std::localtime(&now));
+    return text;
+}
+
+// A tournament at location 3 (a day board row for each species of its first
+// list); the boat trolls ahead for the first 20 s. With this script the run's
+// seed has a bluefin tuna bite, fought to the landing and gaffed.
+constexpr int kLocation = 3;
+constexpr int kUpMs = 20000;
+
+TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeepsIt) {
+    GameRun game;
+    game.WriteDeviceRecord(true);
+    game.hangSeconds = 1800;  // six minutes of play, slow under the sanitizers
+    game.env["TIDEWAKE_TIME_LIMIT_MS"] = "900000";
+    WriteUnsetRecords(game.install);
+    const e2e::MenuScript menu = e2e::StartRunScript(kLocation, 0, false);
+    const int start = menu.Time() + 1300;
+    const int fightUntil = start + 280000;
+    game.Script(menu.Text() + PlayScript(start, fightUntil, kUpMs) + LeaveForTheMenu(fightUntil + 1000));
+    const e2e::RunResult result = game.Run(MARROWBAY_PATH);
+    ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
+    // The catch question came up, the session's result board opened, and the
+    // run went back to the main menu.
+    EXPECT_TRUE(Contains(result.log, "  Load TagandRelease Menu!\n")) << result.log;
+    EXPECT_TRUE(Contains(result.log, "  Load Result!\n")) << result.log;
+    EXPECT_TRUE(Contains(result.log, "go! MAIN Menu\n")) << result.log;
+    EXPECT_TRUE(e2e::NearColour(game.Pixel("menu.png", 100, 300), e2e::PicturePixel("main.bmp", 100, 300)));
+
+    // The day's board, merged at the result board, is in the saved location
+    // records in place of the unset ones, and in the all-species records.
+    ASSERT_TRUE(LoadRecords(game.install));
+    const std::string today = Today();
+    int rows = 0;
+    for (const OcLocationRecord& row : g_LocationRecords[kLocation]) {
+        if (!row.species[0]) continue;
+        ++rows;
+        EXPECT_GT(std::atoi(row.weight[0]), 1) << row.species;
+        EXPECT_EQ(row.date[0], today) << row.species;
+        bool inSpecies = false;
+        for (const OcSpeciesRecord& record : g_SpeciesRecords)
+            inSpecies |= std::strcmp(record.species, row.species) == 0 &&
+                         std::strcmp(record.angler[0], row.angler[0]) == 0 &&
+                         std::strcmp(record.weight[0], row.weight[0]) == 0;
+        EXPECT_TRUE(inSpecies) << row.species;
+    }
+    EXPECT_EQ(rows, g_LocationSpeciesCount[kLocation]);
+    OcLocationRecord saved[kRecordsPerLocation];
+    std::memcpy(saved, g_LocationRecords[kLocation], sizeof saved);
+    OcSpeciesRecord savedSpecies[kSpeciesRecords];
+    std::memcpy(savedSpecies, g_SpeciesRecords, sizeof savedSpecies);
+
+    // Another run loads the records, plays a little and leaves for the menu,
+    // which saves them again: they are unchanged.
+    GameRun again;
+    again.WriteDeviceRecord(true);
+    std::filesystem::copy_file(game.install / "wd.tbx", again.install / "wd.tbx");
+    std::filesystem::copy_file(game.install / "fn.tbx", again.install / "fn.tbx");
+    const e2e::MenuScript second = e2e::StartRunScript(kLocation, 0, false);
+    std::ostringstream leave;
+    const int t = second.Time() + 1300;
+    leave << t << " tap F4\n" << t + 200 << " mouse move -3000 -3000\n" << t + 300 << " mouse move 330 217\n";
+    leave << t + 400 << " mouse down 0\n" << t + 500 << " mouse up 0\n";
+    leave << t + 800 << " mouse move 20 69\n" << t + 900 << " mouse down 0\n" << t + 1000 << " mouse up 0\n";
+    leave << t + 4000 << " quit 0\n";
+    again.Script(second.Text() + leave.str());
+    const e2e::RunResult secondResult = again.Run(MARROWBAY_PATH);
+    ASSERT_EQ(secondResult.exitCode, 0) << secondResult.errors << secondResult.log;
+    EXPECT_TRUE(Contains(secondResult.log, "go! MAIN Menu\n")) << secondResult.log;
+    ASSERT_TRUE(LoadRecords(again.install));
+    EXPECT_EQ(std::memcmp(saved, g_LocationRecords[kLocation], sizeof saved), 0);
+    EXPECT_EQ(std::memcmp(savedSpecies, g_SpeciesRecords, sizeof savedSpecies), 0);
+}
+
+}  // namespace
