@@ -13,6 +13,8 @@
 #include "LIBWIN/files/DataFile.h"
 #include "LIBWIN/input/Input.h"
 #include "LIBWIN/log/Diagnostic.h"
+#include "oc/frontend/OcCdAudio.h"
+#include "oc/frontend/OcFrontEnd.h"
 #include "oc/mode/OcModes.h"
 #include "oc/shell/OcPaths.h"
 #include "oc/shell/OcShellState.h"
@@ -401,6 +403,15 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_IME_CHAR:
             AppendImeCharacter(wParam);
+            break;
+        case MM_MCINOTIFY:
+            // The menu track has ended: play it again from the start.
+            if (GetCdDeviceId() != 0 && LOWORD(lParam) == GetCdDeviceId() && g_FrontEnd) {
+                StopCdAudio();
+                CloseCdAudio();
+                OpenCdAudio();
+                PlayCdTrack(window, static_cast<uint8_t>(g_FrontEnd->cdTrack));
+            }
             break;
         case OC_WM_GAMEMODE:
             if (SwitchToGameMode(window) < 0) {

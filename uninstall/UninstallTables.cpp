@@ -379,6 +379,8 @@ std::vector<std::string> BuildFiles() {
         {"S06.WAV", "S07.WAV", "S08-1.WAV", "S08-2.WAV", "S13.WAV", "S14.WAV", "S18.WAV", "S21.WAV",
          "click.wav"});
     Add(files, "\\models\\Sound\\Voice", kVoiceFiles);
+    // The music CD's audio tracks.
+    Add(files, "\\music", {"track02.wav", "track03.wav", "track04.wav"});
     for (const FolderFiles& boat : kBoats) {
         Add(files, Object(boat.folder, "8"), boat.names);
         Add(files, Object(boat.folder, "24"), boat.names);
@@ -409,7 +411,8 @@ std::vector<std::string> BuildFolders() {
                                         "\\models\\Sound\\BGM",
                                         "\\models\\Sound\\Effect",
                                         "\\models\\Sound\\Voice",
-                                        "\\models\\Sound"};
+                                        "\\models\\Sound",
+                                        "\\music"};
     for (const FolderFiles& boat : kBoats) {
         folders.push_back(Object(boat.folder, "8"));
         folders.push_back(Object(boat.folder, "24"));

@@ -83,3 +83,51 @@ TEST(GameSound, WithoutASoundDeviceTheGameRunsSilent) {
     EXPECT_NE(result.log.find("Sound Initialize failed!\nSound disabled.\n"), std::string::npos)
         << result.log;
 }
+
+namespace {
+
+struct Press {
+    int x = -1, y = -1;  // none when negative
+};
+
+// A run at the main menu with the demo CD in the drive (or none), its mix
+// kept; `then` is pressed after 3 s of the menu when given.
+Mix MenuMix(bool withCd, int menuMs, Press then = {}) {
+    GameRun game;
+    game.WriteDeviceRecord(false);
+    if (withCd) std::filesystem::create_directory_symlink(DEMO_DATA_PATH "/music", game.install / "music");
+    game.env["TIDEWAKE_AUDIO_FILE"] = "mix.wav";
+    e2e::MenuScript script;
+    script.SkipIntro();
+    const int menu = script.Time();
+    if (then.x >= 0) script.At(menu + 3000).Click(then.x, then.y);
+    script.At(menu + menuMs).Line("quit 0");
+    game.Script(script.Text());
+    const auto result = game.Run(MARROWBAY_PATH);
+    EXPECT_EQ(result.exitCode, 0) << result.errors << result.log;
+    return ReadMix(game.root / "mix.wav");
+}
+
+}  // namespace
+
+TEST(GameSound, TheMenuPlaysTheCdTrackAgainAndAgain) {
+    // The menu track lasts 8 s; the menu is shown for 20 s after the intro.
+    const Mix music = MenuMix(true, 20000);
+    const Mix silent = MenuMix(false, 20000);
+    ASSERT_EQ(music.rate, 22050);
+    ASSERT_EQ(silent.rate, 22050);
+    const double menu = e2e::kIntroPictureMs / 1000.0 + 1.0;
+    for (double from = menu; from + 2 <= menu + 18; from += 2) {
+        EXPECT_GT(music.Rms(from, from + 2), 0.02) << "music from " << from << " s";
+        EXPECT_LT(silent.Rms(from, from + 2), 0.001) << "no CD, from " << from << " s";
+    }
+}
+
+TEST(GameSound, TheWorldRecordsScreenStopsTheMenuMusic) {
+    const Mix mix = MenuMix(true, 12000, {318, 245});  // the world records button
+    ASSERT_EQ(mix.rate, 22050);
+    const double menu = e2e::kIntroPictureMs / 1000.0 + 0.5;
+    EXPECT_GT(mix.Rms(menu + 0.5, menu + 2.5), 0.02);
+    // The device is closed: no notification restarts it, beyond the track's end too.
+    EXPECT_LT(mix.Rms(menu + 4.5, menu + 11), 0.001);
+}

@@ -19,6 +19,7 @@ namespace {
 struct Capture {
     std::mutex lock;
     std::condition_variable rendered;
+    std::condition_variable clockMoved;
     bool keep = false;
     std::vector<int16_t> kept;
     uint64_t framesWritten = 0;  // frames in the file (and the timeline) so far
@@ -123,6 +124,23 @@ void CaptureRenderedUntil(uint32_t ms) {
         c.renderedUntil = ms;
     }
     c.rendered.notify_all();
+}
+
+void CaptureAwaitClock(uint32_t renderedMs) {
+    Capture& c = Get();
+    std::unique_lock guard(c.lock);
+    c.clockMoved.wait_for(guard, std::chrono::microseconds(500),
+                          [&] { return GetBackend().NowMs() != renderedMs; });
+}
+
+void CaptureCatchUp(uint32_t now) {
+    Capture& c = Get();
+    std::unique_lock guard(c.lock);
+    if (!c.active) return;
+    c.clockMoved.notify_all();
+    // Bounded, so a renderer that stops without saying so cannot hang the program.
+    c.rendered.wait_for(guard, std::chrono::seconds(5),
+                        [&] { return !c.active || static_cast<int32_t>(c.renderedUntil - now) >= 0; });
 }
 
 }  // namespace platform::sound

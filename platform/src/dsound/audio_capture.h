@@ -19,5 +19,11 @@ void CaptureStop();
 void CaptureAppend(const int16_t* frames, size_t count);
 // The mix is complete up to `ms` (for tests waiting on it).
 void CaptureRenderedUntil(uint32_t ms);
+// The renderer, up to date at `renderedMs`, waits a little for the clock to move on.
+void CaptureAwaitClock(uint32_t renderedMs);
+// The virtual clock moved to `now`: returns once a rendering device has
+// rendered up to it, so the mix keeps in step with the clock (a sound started
+// or stopped at a time is heard from that time on). At once without one.
+void CaptureCatchUp(uint32_t now);
 
 }  // namespace platform::sound

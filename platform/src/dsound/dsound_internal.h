@@ -19,16 +19,28 @@ namespace platform::sound {
 
 class SoundBuffer;
 
-// One per device: the output, the lock over every buffer's state and the
-// thread that keeps the playing buffers' sources fed.
+// A source of sound the mixer feeds besides the buffers (the CD audio).
+class MixerStream {
+  public:
+    virtual ~MixerStream() = default;
+    // Tops the stream's source up; runs on the mixer's thread with its lock held.
+    virtual void Pump() = 0;
+};
+
+// The one output of the process (every sound device and the CD audio share
+// it, as they share the speakers): the lock over every buffer's state and
+// the thread that keeps the playing buffers' sources fed.
 class Mixer {
   public:
+    // The live mixer, or a new one; null when there is no audio output.
     static std::shared_ptr<Mixer> Create();
     ~Mixer();
 
     std::mutex lock;  // guards every buffer's play state and all AL calls
     void Add(SoundBuffer* buffer);
     void Remove(SoundBuffer* buffer);
+    void AddStream(MixerStream* stream);
+    void RemoveStream(MixerStream* stream);
     uint32_t FeedAheadMs() const { return output_->FeedAheadMs(); }
     bool HasSpatializeControl() const { return spatialize_; }
     bool HasDirectChannels() const { return directChannels_; }
@@ -40,6 +52,7 @@ class Mixer {
 
     std::unique_ptr<AudioOutput> output_;
     std::set<SoundBuffer*> buffers_;
+    std::set<MixerStream*> streams_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     bool spatialize_ = false;

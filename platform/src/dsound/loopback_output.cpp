@@ -6,9 +6,6 @@
 
 #include <stdlib.h>
 
-#include <chrono>
-#include <thread>
-
 #include "core/backend.h"
 #include "dsound/audio_capture.h"
 #include "dsound/audio_output.h"
@@ -43,7 +40,7 @@ class LoopbackOutput final : public AudioOutput {
         if (now == renderedMs_) {
             feed();
             CaptureRenderedUntil(renderedMs_);
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            CaptureAwaitClock(renderedMs_);
             return;
         }
         while (static_cast<int32_t>(now - renderedMs_) > 0) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/backend.h"
+#include "dsound/audio_capture.h"
 #include "dsound/dsound_internal.h"
 #include "platform/winsync.h"
 
@@ -64,6 +65,10 @@ float VolumeToGain(LONG volume) {
 // ---- Mixer ------------------------------------------------------------------
 
 std::shared_ptr<Mixer> Mixer::Create() {
+    static std::mutex* creating = new std::mutex;  // never destroyed: exit handlers may create
+    static std::weak_ptr<Mixer>* live = new std::weak_ptr<Mixer>;
+    std::lock_guard creation(*creating);
+    if (std::shared_ptr<Mixer> shared = live->lock()) return shared;
     std::unique_ptr<AudioOutput> output;
     output = platform::IsHeadless() ? CreateLoopbackOutput() : CreateDeviceOutput();
     if (!output) return nullptr;
@@ -77,6 +82,7 @@ std::shared_ptr<Mixer> Mixer::Create() {
         ++Running().count;
     }
     mixer->thread_ = std::thread([m = mixer.get()] { m->Run(); });
+    *live = mixer;
     return mixer;
 }
 
@@ -96,9 +102,20 @@ void Mixer::Remove(SoundBuffer* buffer) {
     buffers_.erase(buffer);
 }
 
+void Mixer::AddStream(MixerStream* stream) {
+    std::lock_guard guard(lock);
+    streams_.insert(stream);
+}
+
+void Mixer::RemoveStream(MixerStream* stream) {
+    std::lock_guard guard(lock);
+    streams_.erase(stream);
+}
+
 void Mixer::Run() {
     RunningMixers& running = Running();
     while (!stop_ && !running.exiting) output_->Advance([this] { Feed(); });
+    CaptureStop();  // nothing more is rendered: no one waits for it
     std::lock_guard guard(running.lock);
     --running.count;
     running.ended.notify_all();
@@ -109,6 +126,7 @@ void Mixer::Feed() {
     for (SoundBuffer* buffer : buffers_) {
         if (buffer->playing) buffer->Pump();
     }
+    for (MixerStream* stream : streams_) stream->Pump();
 }
 
 // ---- Buffer play state ------------------------------------------------------

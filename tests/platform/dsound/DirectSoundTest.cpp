@@ -154,6 +154,28 @@ TEST_F(DirectSoundTest, AStepWaitsForTheThreadItsNotificationWoke) {
     CloseHandle(half);
 }
 
+TEST_F(DirectSoundTest, AWaitingProgramFindsTheMixRenderedUpToTheClock) {
+    // The program moves the clock by waiting and never waits for the mix: a
+    // sound it starts or stops is heard from that moment, however busy the machine.
+    buffer = Make(22050 * 2);
+    LPVOID data = nullptr;
+    DWORD bytes = 0;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+    auto* samples = static_cast<int16_t*>(data);
+    for (DWORD i = 0; i < bytes / 2; ++i) samples[i] = (i / 25) % 2 ? 12000 : -12000;
+    ASSERT_EQ(buffer->Unlock(data, bytes, nullptr, 0), DS_OK);
+    rendered_audio::Advance(20);  // the mix is up to the clock
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    for (int i = 0; i < 20; ++i) Sleep(17);
+    ASSERT_EQ(buffer->Stop(), DS_OK);
+    for (int i = 0; i < 20; ++i) Sleep(17);
+    const rendered_audio::Take take{platform::testing::TakeRenderedAudio()};
+    constexpr size_t kHalf = 340 * 22050 / 1000;
+    ASSERT_EQ(take.Frames(), 2 * kHalf);
+    EXPECT_GT(take.Rms(0, 0, kHalf - 441), 0.1);
+    EXPECT_LT(take.Rms(0, kHalf + 441), 0.001);
+}
+
 TEST_F(DirectSoundTest, ControlsNeedTheirCapability) {
     buffer = Make(1000, 0);
     EXPECT_EQ(buffer->SetVolume(-100), DSERR_CONTROLUNAVAIL);

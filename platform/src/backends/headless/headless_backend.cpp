@@ -23,6 +23,7 @@
 #include "core/backend.h"
 #include "core/events.h"
 #include "core/message_box.h"
+#include "dsound/audio_capture.h"
 #include "mm/timer_internal.h"
 #include "platform/testing.h"
 #include "windows/window_manager.h"
@@ -218,6 +219,10 @@ class HeadlessBackend final : public Backend {
             ::_exit(124);
         }
         DeliverVirtualTimerTicks(now);
+        // The sound mix is rendered up to the new time before the program
+        // goes on, as a real sound card plays while the program runs: what
+        // starts or stops a sound now is heard from now, however busy the machine.
+        sound::CaptureCatchUp(now);
     }
 
     void Deliver(const ScriptEvent& event) {
