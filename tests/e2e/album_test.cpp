@@ -289,7 +289,10 @@ TEST(AlbumWholeRun, AFishKeptInATournamentRunIsInTheAlbumWithItsCaption) {
     Yes(script).Line("capture saved.png");
     script.Click(612, 452).At(script.Time() + 300);
     script.Click(60 + 270, 50 + 167).At(script.Time() + 300).Click(350, 286).At(script.Time() + 3000);
-    script.Click(kAlbumButtonX, kAlbumButtonY).At(script.Time() + 300).Line("capture album.png").Line("quit 0");
+    script.Click(kAlbumButtonX, kAlbumButtonY)
+        .At(script.Time() + 300)
+        .Line("capture album.png")
+        .Line("quit 0");
     game.Script(menu.Text() + play + script.Text());
     const e2e::RunResult result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;

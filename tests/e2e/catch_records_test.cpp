@@ -89,7 +89,8 @@ TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeeps
     const e2e::MenuScript menu = e2e::StartRunScript(kLocation, 0, false);
     const int start = menu.Time() + 1300;
     const int fightUntil = start + e2e::kKeptCatchPlayMs;
-    game.Script(menu.Text() + e2e::PlayToAKeptCatch(start, fightUntil, e2e::kKeptCatchTrollMs) + LeaveForTheMenu(fightUntil + 1000));
+    game.Script(menu.Text() + e2e::PlayToAKeptCatch(start, fightUntil, e2e::kKeptCatchTrollMs) +
+                LeaveForTheMenu(fightUntil + 1000));
     const e2e::RunResult result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     // The catch question came up, the session's result board opened, and the

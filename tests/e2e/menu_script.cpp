@@ -124,8 +124,8 @@ std::string EndTheTournamentDay(int at, int& nextDayAt) {
     for (int t = at; t < at + 60000; t += 2000) out << t << " tap RETURN\n";
     const int t = at + 61000;
     out << t << " capture board.png\n";
-    out << t + 100 << " mouse move -3000 -3000\n" << t + 200 << " mouse move " << kSideNext.x << " "
-        << kSideNext.y << "\n";
+    out << t + 100 << " mouse move -3000 -3000\n"
+        << t + 200 << " mouse move " << kSideNext.x << " " << kSideNext.y << "\n";
     out << t + 300 << " mouse down 0\n" << t + 400 << " mouse up 0\n";
     nextDayAt = t + 3100;
     return out.str();

@@ -63,8 +63,8 @@ std::string PlayToAKeptCatch(int start, int fightUntil, int upMs);
 
 // From the moment play stops: Enter now and then for 60 s closes the
 // session-over message (the result board opens), then the result board's Next
-// begins the next day. The board is captured as "board.png"; the returned
-// time is when the next day is up.
+// begins the next day. The board is captured as "board.png"; nextDayAt
+// receives the time the next day is up.
 std::string EndTheTournamentDay(int at, int& nextDayAt);
 
 // A pixel of an uncompressed 24-bit picture of the data set's interface
