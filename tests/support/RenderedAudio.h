@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "platform/testing.h"
@@ -67,15 +66,24 @@ struct Take {
     }
 };
 
-// Moves the virtual clock by `ms` in steps, letting the mix (and any refill
-// thread woken by it) keep up, and returns what was rendered meanwhile.
+// Moves the virtual clock by `ms` in steps and returns what was rendered
+// meanwhile. Each step is mixed, and every thread its notifications woke (a
+// stream refilling its ring) has finished, before the next step.
 inline Take Advance(uint32_t ms, uint32_t step = 10) {
     platform::testing::KeepRenderedAudio(true);
     platform::testing::TakeRenderedAudio();
-    for (uint32_t done = 0; done < ms; done += step) {
-        platform::testing::AdvanceClock(std::min(step, ms - done));
-        EXPECT_TRUE(platform::testing::WaitForRenderedAudio());
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (uint32_t done = 0; done < ms;) {
+        const uint32_t slice = std::min(step, ms - done);
+        platform::testing::AdvanceClock(slice);
+        done += slice;
+        if (!platform::testing::WaitForRenderedAudio()) {
+            ADD_FAILURE() << "the mix did not reach " << done << " ms";
+            break;
+        }
+        if (!platform::testing::WaitForNotifiedThreads()) {
+            ADD_FAILURE() << "a thread woken by a notification still works at " << done << " ms";
+            break;
+        }
     }
     return Take{platform::testing::TakeRenderedAudio()};
 }

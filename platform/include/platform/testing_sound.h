@@ -27,5 +27,10 @@ std::vector<int16_t> TakeRenderedAudio();
 // Waits (in real time, at most a few seconds) until the mix has been
 // rendered up to the virtual clock; false when no device renders or it timed out.
 bool WaitForRenderedAudio();
+// Waits (in real time, at most 10 s) until every thread that a sound buffer's
+// notification woke has dealt with it and waits again, or has ended: a
+// stream's refill thread has refilled before the mix goes on. False when one
+// is still busy at the limit. The calling thread counts as waiting.
+bool WaitForNotifiedThreads();
 
 }  // namespace platform::testing

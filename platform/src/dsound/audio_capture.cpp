@@ -11,6 +11,7 @@
 
 #include "core/backend.h"
 #include "platform/testing_sound.h"
+#include "windows/sync_internal.h"
 
 namespace platform::sound {
 namespace {
@@ -149,6 +150,10 @@ bool WaitForRenderedAudio() {
     std::unique_lock guard(c.lock);
     if (!c.active) return false;
     return c.rendered.wait_for(guard, std::chrono::seconds(5), [&] { return c.renderedUntil == now; });
+}
+
+bool WaitForNotifiedThreads() {
+    return platform::WaitForNotifiedThreads(std::chrono::seconds(10));
 }
 
 }  // namespace platform::testing

@@ -5,6 +5,7 @@
 #include "dsound/dsound_internal.h"
 #include "platform/testing.h"
 #include "platform/testing_sound.h"
+#include "windows/sync_internal.h"
 
 const GUID IID_IDirectSound3DListener = {
     0x279AFA84, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -433,5 +434,6 @@ HRESULT IDirectSoundNotify::SetNotificationPositions(DWORD count, const DSBPOSIT
         if (!positions[i].hEventNotify) return DSERR_INVALIDPARAM;
     }
     buffer->notifications.assign(positions, positions + count);
+    for (DWORD i = 0; i < count; ++i) platform::MarkDeviceEvent(positions[i].hEventNotify);
     return DS_OK;
 }

@@ -95,6 +95,14 @@ int RawPeer::CountSessions(std::chrono::milliseconds wait) {
     return static_cast<int>(found.size());
 }
 
+int RawPeer::CountSessionsOnceFound(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int count = CountSessions(std::chrono::milliseconds(0));
+    while (count == 0 && std::chrono::steady_clock::now() < deadline)
+        count = CountSessions(std::chrono::milliseconds(50));
+    return count;
+}
+
 HRESULT RawPeer::JoinFound(const char* shortName, const char* longName) {
     DPSESSIONDESC2 desc{};
     desc.dwSize = sizeof desc;

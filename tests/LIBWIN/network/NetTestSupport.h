@@ -40,6 +40,9 @@ class RawPeer {
     HRESULT Join(const char* shortName, const char* longName, const char* password = nullptr);
     // Sessions an asynchronous search lists after waiting the given time.
     int CountSessions(std::chrono::milliseconds wait);
+    // Sessions an asynchronous search lists once it lists any (0 when none
+    // came within the limit).
+    int CountSessionsOnceFound(std::chrono::milliseconds limit = std::chrono::seconds(8));
     // Joins the first session the last CountSessions listed, without searching again.
     HRESULT JoinFound(const char* shortName, const char* longName);
     HRESULT Send(DPID to, const void* data, DWORD size, bool guaranteed);

@@ -304,7 +304,7 @@ TEST_F(SessionLayer, JoinDisabledRefusesAPeerThatFoundTheSessionBefore) {
     DPID self = 0;
     ASSERT_EQ(HostSession(&instance, "Ann|Reef", nullptr, "Ann", "Reef", 8, &self, 0, 0, 0, 0, 0), DP_OK);
     RawPeer peer;
-    ASSERT_EQ(peer.CountSessions(std::chrono::milliseconds(300)), 1);
+    ASSERT_EQ(peer.CountSessionsOnceFound(), 1);
     ASSERT_EQ(SetJoinDisabled(1), DP_OK);
     EXPECT_EQ(peer.JoinFound("Bob", "Cove"), DPERR_NONEWPLAYERS);
     ASSERT_EQ(SetJoinDisabled(0), DP_OK);

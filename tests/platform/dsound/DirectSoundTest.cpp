@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/dsound.h"
 #include "platform/windialogs.h"
@@ -117,6 +120,38 @@ TEST_F(DirectSoundTest, NotificationsFollowThePlayCursor) {
     notify->Release();
     CloseHandle(half);
     CloseHandle(stop);
+}
+
+// A thread that a notification woke finishes its work before the headless
+// mix goes on, however late it starts or runs; one that has ended is not
+// waited for.
+TEST_F(DirectSoundTest, AStepWaitsForTheThreadItsNotificationWoke) {
+    buffer = Make(22050 * 2);  // one second
+    IDirectSoundNotify* notify = nullptr;
+    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<LPVOID*>(&notify)), DS_OK);
+    HANDLE half = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    DSBPOSITIONNOTIFY positions[] = {{22050, half}};
+    ASSERT_EQ(notify->SetNotificationPositions(1, positions), DS_OK);
+    std::atomic<int> handled{0};
+    std::thread slow([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // first waits after the signal
+        while (handled < 2) {
+            if (WaitForSingleObject(half, INFINITE) != WAIT_OBJECT_0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ++handled;
+        }
+    });
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    rendered_audio::Advance(600);
+    EXPECT_EQ(handled, 1);
+    rendered_audio::Advance(1000);
+    EXPECT_EQ(handled, 2);
+    slow.join();
+    rendered_audio::Advance(1000);  // signalled again, with nobody left to wait
+    EXPECT_TRUE(platform::testing::WaitForNotifiedThreads());
+    ASSERT_EQ(buffer->Stop(), DS_OK);
+    notify->Release();
+    CloseHandle(half);
 }
 
 TEST_F(DirectSoundTest, ControlsNeedTheirCapability) {

@@ -110,8 +110,11 @@ TEST_F(MultimediaTimer, TheRealTimeThreadCatchesUpAndStopsWhenKilled) {
     const MMRESULT id = timeSetEvent(1, 1, Count, 5, TIME_PERIODIC);
     ASSERT_NE(id, 0u);
     // A wake-up that comes late delivers the missed milliseconds back to back,
-    // so the count follows the time that passed, never more.
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    // so the count follows the time that passed, never more. However late the
+    // thread starts on a loaded machine, 60 of them come (within a generous bound).
+    const auto limit = start + std::chrono::seconds(10);
+    while (g_calls.load() < 60 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
