@@ -3,12 +3,14 @@
 // screensaver list and deleted; and a print with no printer reported.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "oc/names/OcNames.h"
 #include "oc/settings/OcSettings.h"
 #include "oc/shell/OcPaths.h"
 #include "tests/e2e/game_run.h"
@@ -262,46 +264,62 @@ TEST_F(AlbumRun, NextStepsOverMissingPicturesToTheNextSavedOne) {
     EXPECT_EQ(CaptionPixels(next), 0);
 }
 
-// The whole way: a travel run in which a fish is fought, gaffed and its photo
-// saved from the capture screen, then the album shows that picture with its
-// caption. Disabled: a scripted run does not yet land and keep a fish (the
-// landing does not register the catch; see the fight's own disabled test),
-// so the in-game steps below have not been seen to run; enable it with the
-// fight and landing fixes.
-TEST(AlbumWholeRun, DISABLED_AFishKeptInATravelRunIsInTheAlbumWithItsCaption) {
+// The whole way: a tournament run in which a fish is fought, gaffed and kept,
+// its photo saved from the capture screen, then the album shows that picture
+// with its caption. A tournament, as a travel run's menu page has no photo
+// button and so no way to the capture screen.
+TEST(AlbumWholeRun, AFishKeptInATournamentRunIsInTheAlbumWithItsCaption) {
     GameRun game;
     game.WriteDeviceRecord(true);
+    game.hangSeconds = 1800;  // six minutes of play, slow under the sanitizers
+    game.env["TIDEWAKE_TIME_LIMIT_MS"] = "900000";
     OwnInterfaceFolder(game);
-    e2e::MenuScript script = e2e::StartRunScript(2, 0, true);
-    // Cast, troll until the fish is on (the run is the same every time), then crank.
-    script.Line("key UP down").Line("tap RETURN").At(script.Time() + 40000).Line("key UP up");
-    script.Line("mouse down 0");
-    for (int i = 0; i < 1500; ++i) script.Line(i % 2 ? "mouse move 40 0" : "mouse move -40 0");
-    script.Line("mouse up 0");
-    // Gaff it: Tab to the gaff, Return; Space ends the hoist.
-    script.Tap("TAB").Tap("RETURN").At(script.Time() + 3000).Tap("SPACE").At(script.Time() + 3000);
-    // The menu page, its photo button, Save and Yes.
-    script.Tap("F4")
-        .Click(60 + 275, 50 + 97)
-        .Line("capture capture.png")
-        .Click(553, 364)
-        .Tap("LEFT")
-        .Tap("RETURN");
-    script.At(script.Time() + 500);
-    // Back to the menu and into the album.
-    script.Tap("F4").Click(60 + 275, 50 + 167).Tap("LEFT").Tap("RETURN").At(script.Time() + 3000);
-    script.Click(kAlbumButtonX, kAlbumButtonY).Line("capture album.png").Line("quit 0");
-    game.Script(script.Text());
+    const e2e::MenuScript menu = e2e::StartRunScript(e2e::kKeptCatchLocation, 0, false);
+    const int start = menu.Time() + 1300;
+    const int fightUntil = start + e2e::kKeptCatchPlayMs;
+    int nextDay = 0;
+    const std::string play = e2e::PlayToAKeptCatch(start, fightUntil, e2e::kKeptCatchTrollMs) +
+                             e2e::EndTheTournamentDay(fightUntil + 1000, nextDay);
+    // The play menu's menu page, its photo button, Save and Yes; Back to the
+    // menu page, quit fishing and Yes; then the main menu's album button.
+    e2e::MenuScript script;
+    script.At(nextDay).Tap("F4").At(nextDay + 500);
+    script.Click(60 + 275, 50 + 97).At(script.Time() + 300).Line("capture capture.png");
+    script.Click(612, 410).At(script.Time() + 300).Line("capture question.png");
+    Yes(script).Line("capture saved.png");
+    script.Click(612, 452).At(script.Time() + 300);
+    script.Click(60 + 270, 50 + 167).At(script.Time() + 300).Click(350, 286).At(script.Time() + 3000);
+    script.Click(kAlbumButtonX, kAlbumButtonY)
+        .At(script.Time() + 300)
+        .Line("capture album.png")
+        .Line("quit 0");
+    game.Script(menu.Text() + play + script.Text());
     const e2e::RunResult result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
-    ASSERT_TRUE(fs::exists(game.install / "models" / "interface" / "album00.bmp"));
+    EXPECT_TRUE(Contains(result.log, "  Load TagandRelease Menu!\n")) << result.log;
+    EXPECT_TRUE(Contains(result.log, "go! MAIN Menu\n")) << result.log;
+
+    // The picture and its caption, read back with the game's own loader.
+    ASSERT_TRUE(fs::exists(game.install / "models" / "interface" / "album00.bmp")) << result.log;
     const OcAlbumEntry entry = ReadEntry(game, 0);
     EXPECT_STREQ(entry.angler, "ann");
-    EXPECT_STREQ(entry.location, "Miami");
-    // The album shows the saved picture: the photo area is the picture's scaled copy.
+    EXPECT_STREQ(entry.species, "Bluefin Tuna");
+    EXPECT_GT(std::atoi(entry.weight), 100) << entry.weight;
+    EXPECT_STREQ(entry.location, g_LocationNames[e2e::kKeptCatchLocation]);
+    EXPECT_FALSE(fs::exists(game.install / "models" / "interface" / "album01.bmp"));
+
+    // The album opened on the saved picture: the photo area is the grab's
+    // scaled copy, not the album's background, and the caption stands beside it.
     const e2e::Image album = game.Frame("album.png");
     ASSERT_EQ(album.width, 640);
-    EXPECT_FALSE(e2e::NearColour(album.At(89 + 160, 155 + 120), e2e::PicturePixel("capboard.bmp", 160, 120)));
+    const e2e::Image background = DataPicture("album.bmp");
+    ASSERT_EQ(background.width, 640);
+    int photoPixels = 0;
+    for (int x = 89; x < 89 + 320; x += 8)
+        for (int y = 155; y < 155 + 240; y += 8)
+            if (!e2e::NearColour(album.At(x, y), background.At(x, y))) ++photoPixels;
+    EXPECT_GT(photoPixels, 600) << "no picture in the album's photo area";
+    EXPECT_GT(CaptionPixels(album), 20) << "no caption drawn beside the picture";
 }
 
 }  // namespace

@@ -35,29 +35,6 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The game part of the script from the moment the world is up: the pointer
-// to the middle, the boat ahead and a cast; then the reel held and cranked
-// with the mouse while the boat trolls, and every few seconds Left and Enter,
-// which put the catch question's focus on the gaff and answer it (and cast
-// again after a lost fish, and close a message).
-std::string PlayScript(int start, int fightUntil, int upMs) {
-    std::ostringstream out;
-    int t = start;
-    out << t << " mouse move -3000 -3000\n" << t + 50 << " mouse move 320 240\n";
-    out << t + 100 << " key UP down\n" << t + 200 << " tap RETURN\n";
-    t += 1000;
-    out << t << " mouse down 0\n";
-    bool right = true;
-    for (int at = t; at < fightUntil; at += 40) {
-        out << at << " mouse move " << (right ? 40 : -40) << " 0\n";
-        right = !right;
-        if ((at - t) % 3000 == 1000) out << at << " tap LEFT\n" << at + 200 << " tap RETURN\n";
-    }
-    out << fightUntil << " mouse up 0\n";
-    out << (upMs < fightUntil - start ? start + upMs : fightUntil) << " key UP up\n";
-    return out.str();
-}
-
 // Record tables as a new install has them, every weight 1 pound: nobody has
 // set a record yet, so the run's catch goes into them.
 void WriteUnsetRecords(const std::filesystem::path& install) {
@@ -81,22 +58,16 @@ bool LoadRecords(const std::filesystem::path& install) {
     return LoadNameAndRecordFiles(0) == 1;
 }
 
-// From the day board's Next (the next day begins) to the main menu through the
-// play menu's menu page, Yes on the question, then the end of the program.
+// From the end of play to the main menu: the day ends, then the play menu's
+// menu page, Yes on the question, and the end of the program.
 std::string LeaveForTheMenu(int at) {
+    int t = 0;
     std::ostringstream out;
-    // Enter closes the session-over message; the result board then opens.
-    for (int t = at; t < at + 60000; t += 2000) out << t << " tap RETURN\n";
-    int t = at + 61000;
-    out << t << " capture board.png\n";
-    out << t + 100 << " mouse move -3000 -3000\n" << t + 200 << " mouse move 612 410\n";
-    out << t + 300 << " mouse down 0\n" << t + 400 << " mouse up 0\n";
-    out << t + 3100 << " tap F4\n"
-        << t + 3300 << " mouse move -3000 -3000\n"
-        << t + 3400 << " mouse move 330 217\n";
-    out << t + 3500 << " mouse down 0\n" << t + 3600 << " mouse up 0\n";
-    out << t + 3900 << " mouse move 20 69\n" << t + 4000 << " mouse down 0\n" << t + 4100 << " mouse up 0\n";
-    out << t + 7000 << " capture menu.png\n" << t + 7100 << " quit 0\n";
+    out << e2e::EndTheTournamentDay(at, t);
+    out << t << " tap F4\n" << t + 200 << " mouse move -3000 -3000\n" << t + 300 << " mouse move 330 217\n";
+    out << t + 400 << " mouse down 0\n" << t + 500 << " mouse up 0\n";
+    out << t + 800 << " mouse move 20 69\n" << t + 900 << " mouse down 0\n" << t + 1000 << " mouse up 0\n";
+    out << t + 3900 << " capture menu.png\n" << t + 4000 << " quit 0\n";
     return out.str();
 }
 
@@ -107,11 +78,7 @@ std::string Today() {
     return text;
 }
 
-// A tournament at location 3 (a day board row for each species of its first
-// list); the boat trolls ahead for the first 20 s. With this script the run's
-// seed has a bluefin tuna bite, fought to the landing and gaffed.
-constexpr int kLocation = 3;
-constexpr int kUpMs = 20000;
+constexpr int kLocation = e2e::kKeptCatchLocation;
 
 TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeepsIt) {
     GameRun game;
@@ -121,8 +88,9 @@ TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeeps
     WriteUnsetRecords(game.install);
     const e2e::MenuScript menu = e2e::StartRunScript(kLocation, 0, false);
     const int start = menu.Time() + 1300;
-    const int fightUntil = start + 280000;
-    game.Script(menu.Text() + PlayScript(start, fightUntil, kUpMs) + LeaveForTheMenu(fightUntil + 1000));
+    const int fightUntil = start + e2e::kKeptCatchPlayMs;
+    game.Script(menu.Text() + e2e::PlayToAKeptCatch(start, fightUntil, e2e::kKeptCatchTrollMs) +
+                LeaveForTheMenu(fightUntil + 1000));
     const e2e::RunResult result = game.Run(MARROWBAY_PATH);
     ASSERT_EQ(result.exitCode, 0) << result.errors << result.log;
     // The catch question came up, the session's result board opened, and the

@@ -100,6 +100,37 @@ MenuScript StartRunScript(int location, int boat, bool travel) {
     return script;
 }
 
+std::string PlayToAKeptCatch(int start, int fightUntil, int upMs) {
+    std::ostringstream out;
+    int t = start;
+    out << t << " mouse move -3000 -3000\n" << t + 50 << " mouse move 320 240\n";
+    out << t + 100 << " key UP down\n" << t + 200 << " tap RETURN\n";
+    t += 1000;
+    out << t << " mouse down 0\n";
+    bool right = true;
+    for (int at = t; at < fightUntil; at += 40) {
+        out << at << " mouse move " << (right ? 40 : -40) << " 0\n";
+        right = !right;
+        // Enter also casts again after a lost fish and closes a message.
+        if ((at - t) % 3000 == 1000) out << at << " tap LEFT\n" << at + 200 << " tap RETURN\n";
+    }
+    out << fightUntil << " mouse up 0\n";
+    out << (upMs < fightUntil - start ? start + upMs : fightUntil) << " key UP up\n";
+    return out.str();
+}
+
+std::string EndTheTournamentDay(int at, int& nextDayAt) {
+    std::ostringstream out;
+    for (int t = at; t < at + 60000; t += 2000) out << t << " tap RETURN\n";
+    const int t = at + 61000;
+    out << t << " capture board.png\n";
+    out << t + 100 << " mouse move -3000 -3000\n"
+        << t + 200 << " mouse move " << kSideNext.x << " " << kSideNext.y << "\n";
+    out << t + 300 << " mouse down 0\n" << t + 400 << " mouse up 0\n";
+    nextDayAt = t + 3100;
+    return out.str();
+}
+
 Rgb PicturePixel(const std::string& file, int x, int y) {
     // Each picture is read once.
     static std::map<std::string, std::vector<uint8_t>> pictures;

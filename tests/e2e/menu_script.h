@@ -47,6 +47,26 @@ class MenuScript {
 // is up at the returned script's Time().
 MenuScript StartRunScript(int location = 0, int boat = 0, bool travel = false);
 
+// A tournament at kKeptCatchLocation whose boat trolls ahead for
+// kKeptCatchTrollMs: with PlayToAKeptCatch's script from the moment its world
+// is up, the run's seed has a bluefin tuna bite, fought to the landing and
+// gaffed within kKeptCatchPlayMs.
+inline constexpr int kKeptCatchLocation = 3;
+inline constexpr int kKeptCatchTrollMs = 20000;
+inline constexpr int kKeptCatchPlayMs = 280000;
+
+// The game part of a run's script from start to fightUntil: the pointer to
+// the middle, the boat ahead (for upMs) and a cast; then the reel held and
+// cranked with the mouse, and every few seconds Left and Enter, which put the
+// catch question's focus on the gaff and answer it.
+std::string PlayToAKeptCatch(int start, int fightUntil, int upMs);
+
+// From the moment play stops: Enter now and then for 60 s closes the
+// session-over message (the result board opens), then the result board's Next
+// begins the next day. The board is captured as "board.png"; nextDayAt
+// receives the time the next day is up.
+std::string EndTheTournamentDay(int at, int& nextDayAt);
+
 // A pixel of an uncompressed 24-bit picture of the data set's interface
 // folder, {-1, -1, -1} when it cannot be read.
 Rgb PicturePixel(const std::string& file, int x, int y);
