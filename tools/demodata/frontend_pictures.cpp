@@ -257,7 +257,7 @@ Picture RecordsTitle() {
     return p;
 }
 
-Picture AlbumPlaceholder(int w, int h) {
+Picture EmptyAlbumFrame(int w, int h) {
     Picture p(w, h, {20, 50, 90});
     p.FrameRect(0, 0, w, h, kPanelEdge);
     CentredText(p, {0, 0, w, h}, "NO PICTURE", kMutedInk, 2);
@@ -323,8 +323,8 @@ void WriteFrontEndPictures(const std::filesystem::path& install) {
     out.Write("bmulticheck.bmp", ReadyMark());
     out.Write("htext2.bmp", LobbyHelp());
     // The album: the picture at full size and scaled to 321 x 241.
-    out.Write("albumboard.bmp", AlbumPlaceholder(640, 480));
-    out.Write("capboard.bmp", AlbumPlaceholder(321, 241));
+    out.Write("albumboard.bmp", EmptyAlbumFrame(640, 480));
+    out.Write("capboard.bmp", EmptyAlbumFrame(321, 241));
 }
 
 const DemoWriterRegistration kRegistration("front-end pictures", WriteFrontEndPictures);
