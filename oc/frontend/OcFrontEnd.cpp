@@ -1,6 +1,7 @@
 #include "oc/frontend/OcFrontEnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -57,8 +58,12 @@ int OC_EffectVolume(float setting) {
 }
 
 int8_t OC_MusicSliderFromCd(uint16_t left) {
+    // The inverse of the options screen's write (the slider's volume times
+    // 65535), so the music slider comes back where the player left it
+    // instead of creeping upwards at every start.
+    const long slider = std::lround(left * 160.0 / 65535.0) - 120;
     return static_cast<int8_t>(
-        std::clamp((left >> 8) - 120, static_cast<int>(kSliderMin), static_cast<int>(kSliderMax)));
+        std::clamp(slider, static_cast<long>(kSliderMin), static_cast<long>(kSliderMax)));
 }
 
 OcFrontEnd::OcFrontEnd() {

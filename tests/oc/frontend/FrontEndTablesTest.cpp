@@ -98,9 +98,16 @@ TEST(Volumes, SliderBytesMapToClampedVolumes) {
     }
     EXPECT_EQ(OC_EffectVolume(2.0f), 0);
     EXPECT_EQ(OC_EffectVolume(-1.0f), -5000);
-    EXPECT_EQ(OC_MusicSliderFromCd(0xFFFF), 120);  // 255 - 120 = 135, clamped
+    EXPECT_EQ(OC_MusicSliderFromCd(0xFFFF), 40);  // full volume: the slider's first full position
     EXPECT_EQ(OC_MusicSliderFromCd(0x0000), -120);
-    EXPECT_EQ(OC_MusicSliderFromCd(0x7800), 0);
+    // The CD volume the options screen writes reads back as the same slider,
+    // so the music slider does not move between starts.
+    for (int slider = -120; slider <= 40; ++slider) {
+        const auto written = static_cast<uint16_t>(OC_SliderVolume(slider) * 65535.0f);
+        EXPECT_EQ(OC_MusicSliderFromCd(written), slider) << slider;
+    }
+    const auto loudest = static_cast<uint16_t>(OC_SliderVolume(120) * 65535.0f);
+    EXPECT_EQ(OC_SliderVolume(OC_MusicSliderFromCd(loudest)), 1.0f);
 }
 
 TEST(ButtonTables, RowsAsWritten) {
