@@ -19,43 +19,14 @@
 #include "oc/shell/OcPaths.h"
 #include "tests/e2e/game_run.h"
 #include "tests/e2e/menu_script.h"
+#include "tests/e2e/record_files.h"
 
 using e2e::GameRun;
 
 namespace {
 
-void SetInstallPath(const std::filesystem::path& folder) {
-    const std::string text = folder.string();
-    delete[] g_InstallPath;
-    g_InstallPath = new char[text.size() + 1];
-    std::memcpy(g_InstallPath, text.c_str(), text.size() + 1);
-}
-
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// Record tables as a new install has them, every weight 1 pound: nobody has
-// set a record yet, so the run's catch goes into them.
-void WriteUnsetRecords(const std::filesystem::path& install) {
-    OC_SetDefaultRecords();
-    for (auto& location : g_LocationRecords)
-        for (OcLocationRecord& row : location)
-            for (auto& weight : row.weight) std::snprintf(weight, sizeof weight, "1");
-    for (OcSpeciesRecord& row : g_SpeciesRecords)
-        for (auto& weight : row.weight) std::snprintf(weight, sizeof weight, "1");
-    // Every tournament location open.
-    g_TournamentProgress = kTournamentProgressMax;
-    SetInstallPath(install);
-    ASSERT_EQ(SaveNameAndRecordFiles(0), 0);
-}
-
-// The game's own reader, on the folder's saved files.
-bool LoadRecords(const std::filesystem::path& install) {
-    std::memset(g_LocationRecords, 0, sizeof g_LocationRecords);
-    std::memset(g_SpeciesRecords, 0, sizeof g_SpeciesRecords);
-    SetInstallPath(install);
-    return LoadNameAndRecordFiles(0) == 1;
 }
 
 // From the end of play to the main menu: the day ends, then the play menu's
@@ -64,9 +35,7 @@ std::string LeaveForTheMenu(int at) {
     int t = 0;
     std::ostringstream out;
     out << e2e::EndTheTournamentDay(at, t);
-    out << t << " tap F4\n" << t + 200 << " mouse move -3000 -3000\n" << t + 300 << " mouse move 330 217\n";
-    out << t + 400 << " mouse down 0\n" << t + 500 << " mouse up 0\n";
-    out << t + 800 << " mouse move 20 69\n" << t + 900 << " mouse down 0\n" << t + 1000 << " mouse up 0\n";
+    out << e2e::GoToTheMainMenu(t);
     out << t + 3900 << " capture menu.png\n" << t + 4000 << " quit 0\n";
     return out.str();
 }
@@ -85,7 +54,7 @@ TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeeps
     game.WriteDeviceRecord(true);
     game.hangSeconds = 1800;  // six minutes of play, slow under the sanitizers
     game.env["TIDEWAKE_TIME_LIMIT_MS"] = "900000";
-    WriteUnsetRecords(game.install);
+    ASSERT_TRUE(e2e::WriteUnsetRecords(game.install));
     const e2e::MenuScript menu = e2e::StartRunScript(kLocation, 0, false);
     const int start = menu.Time() + 1300;
     const int fightUntil = start + e2e::kKeptCatchPlayMs;
@@ -102,7 +71,7 @@ TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeeps
 
     // The day's board, merged at the result board, is in the saved location
     // records in place of the unset ones, and in the all-species records.
-    ASSERT_TRUE(LoadRecords(game.install));
+    ASSERT_TRUE(e2e::LoadRecords(game.install));
     const std::string today = Today();
     int rows = 0;
     for (const OcLocationRecord& row : g_LocationRecords[kLocation]) {
@@ -132,15 +101,13 @@ TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeeps
     const e2e::MenuScript second = e2e::StartRunScript(kLocation, 0, false);
     std::ostringstream leave;
     const int t = second.Time() + 1300;
-    leave << t << " tap F4\n" << t + 200 << " mouse move -3000 -3000\n" << t + 300 << " mouse move 330 217\n";
-    leave << t + 400 << " mouse down 0\n" << t + 500 << " mouse up 0\n";
-    leave << t + 800 << " mouse move 20 69\n" << t + 900 << " mouse down 0\n" << t + 1000 << " mouse up 0\n";
+    leave << e2e::GoToTheMainMenu(t);
     leave << t + 4000 << " quit 0\n";
     again.Script(second.Text() + leave.str());
     const e2e::RunResult secondResult = again.Run(MARROWBAY_PATH);
     ASSERT_EQ(secondResult.exitCode, 0) << secondResult.errors << secondResult.log;
     EXPECT_TRUE(Contains(secondResult.log, "go! MAIN Menu\n")) << secondResult.log;
-    ASSERT_TRUE(LoadRecords(again.install));
+    ASSERT_TRUE(e2e::LoadRecords(again.install));
     EXPECT_EQ(std::memcmp(saved, g_LocationRecords[kLocation], sizeof saved), 0);
     EXPECT_EQ(std::memcmp(savedSpecies, g_SpeciesRecords, sizeof savedSpecies), 0);
 }

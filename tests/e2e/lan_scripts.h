@@ -10,20 +10,31 @@
 
 namespace e2e {
 
-// Loopback searches on a port of this process's own, a real-time clock, a
-// generous hang limit.
-void NetworkSettings(GameRun& run);
+// Loopback searches on a port of this process's own, a clock that follows
+// real time (or runs speed times faster), a generous hang limit.
+void NetworkSettings(GameRun& run, int speed = 1);
 
-// The host: a session at the first location, ready at once, Go at goMs.
-MenuScript HostScript(int goMs);
+// The scripts below take the speed of the players' clock (NetworkSettings):
+// on a faster clock their input is held longer.
+
+// The host: a session at the location (0 to 12) with the time limit raised
+// timeUps times from 5 minutes, ready at once, Go at goMs.
+MenuScript HostScript(int goMs, int location = 0, int timeUps = 0, int speed = 1);
 
 // A player who joins at startMs and sets its ready mark on its row
 // (its place in the order of joining, 1 for the first).
-MenuScript JoinScript(const std::string& angler, int startMs, int row);
+MenuScript JoinScript(const std::string& angler, int startMs, int row, int speed = 1);
+
+// From play, the lure out of the water, to the main menu through the play
+// menu, each key and button held long enough for a slow frame.
+MenuScript& LeaveForTheMainMenu(MenuScript& script);
+
+// Next on the day's result board, held long enough for a slow frame.
+MenuScript& PressNextOnTheBoard(MenuScript& script);
 
 // How long a JoinScript takes from its start to the ready mark.
-int JoinDurationMs();
+int JoinDurationMs(int speed = 1);
 // When a script has reached the TCP/IP choice (a six-letter angler name).
-int TcpChoiceReachedMs();
+int TcpChoiceReachedMs(int speed = 1);
 
 }  // namespace e2e

@@ -131,6 +131,21 @@ std::string EndTheTournamentDay(int at, int& nextDayAt) {
     return out.str();
 }
 
+std::string GoToTheMainMenu(int at) {
+    std::ostringstream out;
+    out << at << " tap F4\n"
+        << at + 200 << " mouse move -3000 -3000\n"
+        << at + 300 << " mouse move 330 217\n";
+    out << at + 400 << " mouse down 0\n" << at + 500 << " mouse up 0\n";
+    out << at + 800 << " mouse move 20 69\n" << at + 900 << " mouse down 0\n" << at + 1000 << " mouse up 0\n";
+    return out.str();
+}
+
+MapPoint MapSpot(int location) {
+    const Point spot = kMapSpots[location >= 0 && location < 13 ? location : 0];
+    return {spot.x, spot.y};
+}
+
 Rgb PicturePixel(const std::string& file, int x, int y) {
     // Each picture is read once.
     static std::map<std::string, std::vector<uint8_t>> pictures;

@@ -67,6 +67,16 @@ std::string PlayToAKeptCatch(int start, int fightUntil, int upMs);
 // receives the time the next day is up.
 std::string EndTheTournamentDay(int at, int& nextDayAt);
 
+// From play: the play menu (F4), its menu page and Yes on its question, which
+// leave the run for the main menu; the menu is up 3900 ms after at.
+std::string GoToTheMainMenu(int at);
+
+// The centre of a location's spot (0 to 12) on the location screens' map.
+struct MapPoint {
+    int x, y;
+};
+MapPoint MapSpot(int location);
+
 // A pixel of an uncompressed 24-bit picture of the data set's interface
 // folder, {-1, -1, -1} when it cannot be read.
 Rgb PicturePixel(const std::string& file, int x, int y);

@@ -32,6 +32,7 @@ namespace platform {
 namespace {
 
 std::atomic<uint32_t> g_virtualNow{0};
+constexpr long kMaxRealTimeSpeed = 16;
 // Where the virtual display is in its 16, 16, 17 ms rhythm. Setting the clock
 // starts the rhythm again, so a run started from a given time repeats
 // whatever ran in the process before it.
@@ -52,14 +53,21 @@ class HeadlessBackend final : public Backend {
             timeLimit_ = static_cast<uint32_t>(std::strtoul(limit, nullptr, 10));
         }
         // Programs that talk to one another over the network share no
-        // virtual clock; for them the clock can follow real time.
-        if (const char* real = std::getenv("TIDEWAKE_REAL_TIME"); real && std::strcmp(real, "1") == 0) {
-            realTime_ = true;
-            realStart_ = std::chrono::steady_clock::now();
+        // virtual clock; for them the clock can follow real time, or a whole
+        // multiple of it so that long sessions take less waiting.
+        if (const char* real = std::getenv("TIDEWAKE_REAL_TIME"); real && *real) {
+            char* end = nullptr;
+            const long speed = std::strtol(real, &end, 10);
+            if (*end == '\0' && speed >= 1 && speed <= kMaxRealTimeSpeed) {
+                realTime_ = true;
+                realSpeed_ = static_cast<uint32_t>(speed);
+                realStart_ = std::chrono::steady_clock::now();
+            }
         }
         // Once a second of the clock: its time and the frames presented so
         // far, for measuring how steadily a program keeps its pace.
-        if (const char* log = std::getenv("TIDEWAKE_FRAME_LOG"); log && *log) frameLog_ = std::fopen(log, "w");
+        if (const char* log = std::getenv("TIDEWAKE_FRAME_LOG"); log && *log)
+            frameLog_ = std::fopen(log, "w");
     }
 
     ~HeadlessBackend() override {
@@ -197,7 +205,8 @@ class HeadlessBackend final : public Backend {
     uint32_t RealNow() const {
         return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - realStart_)
-                                         .count());
+                                         .count() *
+                                     realSpeed_);
     }
 
     // Moves the clock on: virtual time jumps, real time is waited for.
@@ -206,7 +215,8 @@ class HeadlessBackend final : public Backend {
         if (realTime_) {
             const uint32_t target = g_virtualNow.load() + ms;
             const uint32_t real = RealNow();
-            if (target > real) std::this_thread::sleep_for(std::chrono::milliseconds(target - real));
+            if (target > real)
+                std::this_thread::sleep_for(std::chrono::microseconds((target - real) * 1000 / realSpeed_));
             now = std::max(target, RealNow());
             g_virtualNow.store(now);
         } else {
@@ -277,6 +287,7 @@ class HeadlessBackend final : public Backend {
     int idleWaits_ = 0;
     bool presentedSinceIdle_ = true;
     bool realTime_ = false;
+    uint32_t realSpeed_ = 1;
     std::FILE* frameLog_ = nullptr;
     uint32_t frameLoggedAt_ = 0;
     std::chrono::steady_clock::time_point realStart_;
