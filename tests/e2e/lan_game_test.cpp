@@ -154,14 +154,16 @@ struct NetworkDay {
 
     void Play() {
         constexpr int kSpeed = 8, kTimeUps = 5, kDayMs = 30 * 60 * 1000;
-        const int kJoinMs = e2e::TcpChoiceReachedMs(kSpeed) + 6000;
+        // The guest looks for the session once the host has opened it.
+        const int kJoinMs = e2e::HostLobbyReachedMs(e2e::kKeptCatchLocation, kTimeUps, kSpeed) + 8000;
         const int kGoMs = kJoinMs + e2e::JoinDurationMs(kSpeed) + 8000;
         // The world takes a real second or more to build, many on this clock.
         const int kFishFrom = kGoMs + 40000, kFishUntil = kGoMs + kDayMs - 10000;
-        // The day is over and both boards are open well after this.
+        // The day is over and both boards are open well after this. Each
+        // press below takes some ten seconds of this clock.
         const int kBoardMs = kGoMs + kDayMs + 60000;
-        const int kGuestNextMs = kBoardMs, kHostNextMs = kBoardMs + 20000, kNextDayMs = kHostNextMs + 20000;
-        const int kGuestLeaveMs = kNextDayMs + 5000, kHostLeaveMs = kNextDayMs + 50000;
+        const int kGuestNextMs = kBoardMs, kHostNextMs = kBoardMs + 20000, kNextDayMs = kBoardMs + 50000;
+        const int kGuestLeaveMs = kNextDayMs + 5000, kHostLeaveMs = kNextDayMs + 55000;
         for (Player* p : {&host, &guest}) {
             NetworkSettings(*p->run, kSpeed);
             p->run->hangSeconds = 1200;
@@ -171,21 +173,22 @@ struct NetworkDay {
         const std::string fishing = e2e::PlayToAKeptCatch(kFishFrom, kFishUntil, e2e::kKeptCatchTrollMs);
 
         MenuScript hostEnd;
-        hostEnd.At(kGuestNextMs + 10000).Line("capture host_board.png");
-        e2e::PressNextOnTheBoard(hostEnd.At(kHostNextMs));         // ready too
-        e2e::PressNextOnTheBoard(hostEnd.At(kHostNextMs + 6000));  // everybody is ready: the next day
+        hostEnd.At(kGuestNextMs + 15000).Line("capture host_board.png");
+        e2e::PressNextOnTheBoard(hostEnd.At(kHostNextMs), kSpeed);  // ready too
+        e2e::PressNextOnTheBoard(hostEnd.At(kHostNextMs + 12000),
+                                 kSpeed);  // everybody is ready: the next day
         hostEnd.At(kNextDayMs).Line("capture host_next_day.png");
         hostEnd.At(kHostLeaveMs - 5000).Line("capture host_alone.png");
-        e2e::LeaveForTheMainMenu(hostEnd.At(kHostLeaveMs));
+        e2e::LeaveForTheMainMenu(hostEnd.At(kHostLeaveMs), kSpeed);
         hostEnd.At(hostEnd.Time() + 5000).Line("quit 0");
         host.run->Script(HostScript(kGoMs, e2e::kKeptCatchLocation, kTimeUps, kSpeed).Text() + fishing +
                          hostEnd.Text());
 
         MenuScript guestEnd;
-        e2e::PressNextOnTheBoard(guestEnd.At(kGuestNextMs));
-        guestEnd.At(kGuestNextMs + 10000).Line("capture guest_waiting.png");
+        e2e::PressNextOnTheBoard(guestEnd.At(kGuestNextMs), kSpeed);
+        guestEnd.At(kGuestNextMs + 15000).Line("capture guest_waiting.png");
         guestEnd.At(kNextDayMs).Line("capture guest_next_day.png");
-        e2e::LeaveForTheMainMenu(guestEnd.At(kGuestLeaveMs));
+        e2e::LeaveForTheMainMenu(guestEnd.At(kGuestLeaveMs), kSpeed);
         guestEnd.At(guestEnd.Time() + 5000).Line("quit 0");
         guest.run->Script(JoinScript("bobby", kJoinMs, 1, kSpeed).Text() + fishing + guestEnd.Text());
 

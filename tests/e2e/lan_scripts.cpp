@@ -42,9 +42,6 @@ int OwnSearchPort() {
 // Input held and left long enough for a slow frame (several players on one
 // machine, the sanitizers) to see both the press and the release.
 constexpr int kHoldMs = 400;
-// In play, on a clock that may run several times faster than real time, a
-// frame can span more of it.
-constexpr int kGameHoldMs = 1500;
 
 MenuScript& SlowPress(MenuScript& script, const std::string& down, const std::string& up,
                       int hold = kHoldMs) {
@@ -54,10 +51,10 @@ MenuScript& SlowPress(MenuScript& script, const std::string& down, const std::st
     return script.At(at + 2 * hold);
 }
 
-MenuScript& SlowClick(MenuScript& script, int x, int y, int hold = kHoldMs) {
+MenuScript& SlowClick(MenuScript& script, int x, int y, int hold = kHoldMs, bool inPlay = false) {
     script.MoveTo(x, y);
     // A button in play is pressed only once a frame has seen the pointer over it.
-    if (hold > kHoldMs) script.At(script.Time() + hold);
+    if (inPlay) script.At(script.Time() + hold);
     return SlowPress(script, "mouse down 0", "mouse up 0", hold);
 }
 
@@ -66,25 +63,40 @@ MenuScript& SlowKeys(MenuScript& script, const std::vector<std::string>& keys, i
     return script;
 }
 
-// How long the menus' input is held on a clock running speed times faster
-// than real time: a frame of the same real length spans more of that clock.
-int MenuHoldMs(int speed) {
-    return kHoldMs * std::clamp(speed, 1, 4);
+// How long input is held on a clock running speed times faster than real
+// time: a frame of the same real length spans more of that clock.
+int HoldMs(int speed) {
+    return kHoldMs * std::max(speed, 1);
 }
 
 // From the intro to the multiplayer angler registered and TCP/IP chosen.
 MenuScript& ToTcpChoice(MenuScript& script, const std::string& angler, int speed) {
-    const int hold = MenuHoldMs(speed);
+    const int hold = HoldMs(speed);
     // Two clicks as the intro runs: to its end part, then to the main menu.
     script.At(e2e::kIntroPictureMs + 100);
-    SlowPress(script, "mouse down 0", "mouse up 0");
-    SlowPress(script, "mouse down 0", "mouse up 0");
+    SlowPress(script, "mouse down 0", "mouse up 0", hold);
+    SlowPress(script, "mouse down 0", "mouse up 0", hold);
     SlowClick(script, kMultiplayer[0], kMultiplayer[1], hold);
     std::vector<std::string> letters;
     for (char c : angler) letters.emplace_back(1, static_cast<char>(c - 'a' + 'A'));
     SlowKeys(script, letters, hold);
     SlowClick(script, kSideNext[0], kSideNext[1], hold);
     return SlowClick(script, kTcpIp[0], kTcpIp[1], hold);
+}
+
+// From the intro to the host's lobby with its ready mark set.
+MenuScript& ToHostLobby(MenuScript& script, int location, int timeUps, int speed) {
+    const int hold = HoldMs(speed);
+    ToTcpChoice(script, "hosta", speed);
+    SlowClick(script, kSideNext[0], kSideNext[1], hold);  // new: the host's location screen
+    if (location != 0) {
+        // The host's map sits 14 rows lower than single play's.
+        const MapPoint spot = MapSpot(location);
+        SlowClick(script, spot.x + 1, spot.y + 14, hold);
+    }
+    for (int i = 0; i < timeUps; ++i) SlowClick(script, kTimeUp[0], kTimeUp[1], hold);
+    SlowClick(script, kSideNext[0], kSideNext[1], hold);  // next: the host lobby
+    return SlowClick(script, kReadyX, kFirstRowY, hold);
 }
 
 }  // namespace
@@ -99,27 +111,22 @@ void NetworkSettings(GameRun& run, int speed) {
 }
 
 MenuScript HostScript(int goMs, int location, int timeUps, int speed) {
-    const int hold = MenuHoldMs(speed);
     MenuScript script;
-    ToTcpChoice(script, "hosta", speed);
-    SlowClick(script, kSideNext[0], kSideNext[1], hold);  // new: the host's location screen
-    if (location != 0) {
-        // The host's map sits 14 rows lower than single play's.
-        const MapPoint spot = MapSpot(location);
-        SlowClick(script, spot.x + 1, spot.y + 14, hold);
-    }
-    for (int i = 0; i < timeUps; ++i) SlowClick(script, kTimeUp[0], kTimeUp[1], hold);
-    SlowClick(script, kSideNext[0], kSideNext[1], hold);  // next: the host lobby
-    SlowClick(script, kReadyX, kFirstRowY, hold);
-    SlowClick(script.At(goMs), kSideNext[0], kSideNext[1], hold);
+    ToHostLobby(script, location, timeUps, speed);
+    SlowClick(script.At(goMs), kSideNext[0], kSideNext[1], HoldMs(speed));
     return script;
+}
+
+int HostLobbyReachedMs(int location, int timeUps, int speed) {
+    MenuScript script;
+    return ToHostLobby(script, location, timeUps, speed).Time();
 }
 
 // A player who joins at startMs by typing the host's address, and sets its
 // ready mark on its row of the lobby.
 MenuScript JoinScript(const std::string& angler, int startMs, int row, int speed) {
-    const int hold = MenuHoldMs(speed);
-    const int searchMs = 2500 * std::clamp(speed, 1, 4);
+    const int hold = HoldMs(speed);
+    const int searchMs = 2500 * std::max(speed, 1);
     MenuScript script;
     ToTcpChoice(script, angler, speed);
     script.At(std::max(script.Time(), startMs));
@@ -135,17 +142,18 @@ MenuScript JoinScript(const std::string& angler, int startMs, int row, int speed
     return script;
 }
 
-MenuScript& LeaveForTheMainMenu(MenuScript& script) {
+MenuScript& LeaveForTheMainMenu(MenuScript& script, int speed) {
+    const int hold = HoldMs(speed);
     // With the lure out of the water Escape opens the play menu at its first
     // page; the menu tab, the way to the main menu, Yes.
-    SlowKeys(script, {"ESCAPE"}, kGameHoldMs);
-    SlowClick(script, kMenuTab[0], kMenuTab[1], kGameHoldMs);
-    SlowClick(script, kMenuPageLeave[0], kMenuPageLeave[1], kGameHoldMs);
-    return SlowClick(script, kLeaveYes[0], kLeaveYes[1], kGameHoldMs);
+    SlowKeys(script, {"ESCAPE"}, hold);
+    SlowClick(script, kMenuTab[0], kMenuTab[1], hold, true);
+    SlowClick(script, kMenuPageLeave[0], kMenuPageLeave[1], hold, true);
+    return SlowClick(script, kLeaveYes[0], kLeaveYes[1], hold, true);
 }
 
-MenuScript& PressNextOnTheBoard(MenuScript& script) {
-    return SlowClick(script, kSideNext[0], kSideNext[1], kGameHoldMs);
+MenuScript& PressNextOnTheBoard(MenuScript& script, int speed) {
+    return SlowClick(script, kSideNext[0], kSideNext[1], HoldMs(speed), true);
 }
 
 int JoinDurationMs(int speed) {

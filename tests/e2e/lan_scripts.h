@@ -20,6 +20,8 @@ void NetworkSettings(GameRun& run, int speed = 1);
 // The host: a session at the location (0 to 12) with the time limit raised
 // timeUps times from 5 minutes, ready at once, Go at goMs.
 MenuScript HostScript(int goMs, int location = 0, int timeUps = 0, int speed = 1);
+// When that host's lobby is open, before Go.
+int HostLobbyReachedMs(int location = 0, int timeUps = 0, int speed = 1);
 
 // A player who joins at startMs and sets its ready mark on its row
 // (its place in the order of joining, 1 for the first).
@@ -27,10 +29,10 @@ MenuScript JoinScript(const std::string& angler, int startMs, int row, int speed
 
 // From play, the lure out of the water, to the main menu through the play
 // menu, each key and button held long enough for a slow frame.
-MenuScript& LeaveForTheMainMenu(MenuScript& script);
+MenuScript& LeaveForTheMainMenu(MenuScript& script, int speed = 1);
 
 // Next on the day's result board, held long enough for a slow frame.
-MenuScript& PressNextOnTheBoard(MenuScript& script);
+MenuScript& PressNextOnTheBoard(MenuScript& script, int speed = 1);
 
 // How long a JoinScript takes from its start to the ready mark.
 int JoinDurationMs(int speed = 1);
