@@ -145,15 +145,23 @@ bool IsPlaying(const GameRun& run, const std::string& capture) {
 }
 
 // A network day of thirty minutes at a location with a bluefin tuna, the
-// clock eight times faster than real time, both players fishing. At the day's
+// clock several times faster than real time, both players fishing. At the day's
 // end the guest presses Next first and waits for the host, whose second Next
 // starts the next day for both; the guest leaves, the host fishes on alone,
 // then leaves too.
+// The sanitizers slow a game step several times; on a clock eight times
+// faster than real time it would fall behind.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kNetworkDaySpeed = 4;
+#else
+constexpr int kNetworkDaySpeed = 8;
+#endif
+
 struct NetworkDay {
     Player host, guest;
 
     void Play() {
-        constexpr int kSpeed = 8, kTimeUps = 5, kDayMs = 30 * 60 * 1000;
+        constexpr int kSpeed = kNetworkDaySpeed, kTimeUps = 5, kDayMs = 30 * 60 * 1000;
         // The guest looks for the session once the host has opened it.
         const int kJoinMs = e2e::HostLobbyReachedMs(e2e::kKeptCatchLocation, kTimeUps, kSpeed) + 8000;
         const int kGoMs = kJoinMs + e2e::JoinDurationMs(kSpeed) + 8000;
