@@ -21,6 +21,8 @@ namespace {
 // A decoded frame larger than this is taken for a broken file.
 constexpr int kMaxFrameSamples = 1 << 20;
 constexpr int kMaxChannels = 64;
+// The highest sample rate a track may have.
+constexpr int kMaxSampleRate = 384000;
 constexpr char kAudioFormats[] = "wav,w64,flac,ogg,mp3,aiff,mov,matroska";
 
 }  // namespace
@@ -89,7 +91,10 @@ bool TrackDecoder::Open(const std::string& path, uint32_t fromMs) {
         return false;
     if (avcodec_open2(codec_, decoder, nullptr) < 0) return false;
     const int channels = codec_->ch_layout.nb_channels;
-    if (channels < 1 || channels > kMaxChannels || codec_->sample_rate <= 0) return false;
+    // A rate no audio file has would have the resampler ask for gigabytes.
+    if (channels < 1 || channels > kMaxChannels || codec_->sample_rate <= 0 ||
+        codec_->sample_rate > kMaxSampleRate)
+        return false;
     AVChannelLayout input{};
     if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         av_channel_layout_default(&input, channels);

@@ -319,6 +319,27 @@ TEST_F(CdAudioTest, UnreadableTracksGiveAnErrorWhenPlayed) {
     EXPECT_EQ(PlayTracks(7, 0), 0u);
 }
 
+TEST_F(CdAudioTest, ATrackWhoseSampleRateNoAudioHasIsRefused) {
+    struct Case {
+        uint32_t rate;
+        MCIERROR played;
+    };
+    const Case cases[] = {{8000, 0}, {384000, 0}, {384001, MCIERR_HARDWARE}, {0x4E000000u, MCIERR_HARDWARE}};
+    int track = 2;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> wave = demodata::EncodeWav(sound_fixtures::Sine(440, 0.2));
+        for (int i = 0; i < 4; ++i) wave[24 + i] = static_cast<uint8_t>(c.rate >> (8 * i));
+        WriteBytes("track0" + std::to_string(track++) + ".wav", wave);
+    }
+    ASSERT_EQ(Open(), 0u);
+    ASSERT_EQ(UseTmsf(), 0u);
+    track = 2;
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayTracks(track, track + 1), c.played) << c.rate;
+        ++track;
+    }
+}
+
 TEST_F(CdAudioTest, TheMixCarriesThePlayingTrackAtTheCdVolume) {
     // A sound device of the program's own shares the mix with the CD and keeps it running.
     IDirectSound* sound = nullptr;
