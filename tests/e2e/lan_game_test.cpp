@@ -120,7 +120,7 @@ int NewsPixels(const GameRun& run, const std::string& capture) {
     return count;
 }
 
-// Where the host's catch is in the location's saved records: its species and
+// Where an angler's catch is in the location's saved records: its species and
 // weight, or an empty species when no row holds it.
 struct RecordEntry {
     std::string species, weight;
@@ -144,11 +144,6 @@ bool IsPlaying(const GameRun& run, const std::string& capture) {
     return IsSea(run.Pixel(capture, 630, 470)) && !IsDayBoard(run, capture);
 }
 
-// A network day of thirty minutes at a location with a bluefin tuna, the
-// clock several times faster than real time, both players fishing. At the day's
-// end the guest presses Next first and waits for the host, whose second Next
-// starts the next day for both; the guest leaves, the host fishes on alone,
-// then leaves too.
 // The sanitizers slow a game step several times; on a clock eight times
 // faster than real time it would fall behind.
 #if defined(__SANITIZE_ADDRESS__)
@@ -157,6 +152,11 @@ constexpr int kNetworkDaySpeed = 4;
 constexpr int kNetworkDaySpeed = 8;
 #endif
 
+// A network day of thirty minutes at a location with a bluefin tuna, the
+// clock several times faster than real time, both players fishing. At the day's
+// end the guest presses Next first and waits for the host, whose second Next
+// starts the next day for both; the guest leaves, the host fishes on alone,
+// then leaves too.
 struct NetworkDay {
     Player host, guest;
 
