@@ -1,8 +1,8 @@
 // The main road of the game, the real program: a tournament run from the
 // front end's screens, a cast, trolling until a bite, the fight, the landing
 // and the gaff, the session's result board, the way back to the menu; then the
-// day's board in the saved location records, and still there after
-// another run.
+// player's catch and the rest of the day's board in the saved location
+// records, and still there after another run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,6 +49,20 @@ std::string Today() {
 
 constexpr int kLocation = e2e::kKeptCatchLocation;
 
+// Play begins this long after the world is up. The virtual clock seeds the
+// run, so the seed is this script's: its first catch is a mahi mahi of
+// 67 lb, third on the day's board for its species, ahead of a computer
+// angler's.
+constexpr int kPlayAfterWorldMs = 1600;
+constexpr const char* kCatchSpecies = "Mahi Mahi";
+
+// The slot of the angler's entry in a record row, or -1.
+int EntryOf(const char (&anglers)[3][9], const char* angler) {
+    for (int k = 0; k < 3; ++k)
+        if (std::strcmp(anglers[k], angler) == 0) return k;
+    return -1;
+}
+
 TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeepsIt) {
     GameRun game;
     game.WriteDeviceRecord(true);
@@ -56,7 +70,7 @@ TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeeps
     game.env["TIDEWAKE_TIME_LIMIT_MS"] = "900000";
     ASSERT_TRUE(e2e::WriteUnsetRecords(game.install));
     const e2e::MenuScript menu = e2e::StartRunScript(kLocation, 0, false);
-    const int start = menu.Time() + 1300;
+    const int start = menu.Time() + kPlayAfterWorldMs;
     const int fightUntil = start + e2e::kKeptCatchPlayMs;
     game.Script(menu.Text() + e2e::PlayToAKeptCatch(start, fightUntil, e2e::kKeptCatchTrollMs) +
                 LeaveForTheMenu(fightUntil + 1000));
@@ -87,6 +101,27 @@ TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeeps
         EXPECT_TRUE(inSpecies) << row.species;
     }
     EXPECT_EQ(rows, g_LocationSpeciesCount[kLocation]);
+
+    // The player's own catch among them, with its species, angler, weight
+    // and date, and the same entry in its species' all-location record.
+    const OcLocationRecord* catchRow = nullptr;
+    for (const OcLocationRecord& row : g_LocationRecords[kLocation])
+        if (std::strcmp(row.species, kCatchSpecies) == 0) catchRow = &row;
+    ASSERT_NE(catchRow, nullptr);
+    const int entry = EntryOf(catchRow->angler, "ann");
+    ASSERT_GE(entry, 0) << catchRow->angler[0] << " " << catchRow->angler[1] << " " << catchRow->angler[2];
+    const int pounds = std::atoi(catchRow->weight[entry]);
+    EXPECT_GT(pounds, 10);
+    EXPECT_LT(pounds, 150);
+    EXPECT_EQ(catchRow->date[entry], today);
+    bool inSpeciesRecord = false;
+    for (const OcSpeciesRecord& record : g_SpeciesRecords) {
+        if (std::strcmp(record.species, kCatchSpecies) != 0) continue;
+        const int k = EntryOf(record.angler, "ann");
+        inSpeciesRecord = k >= 0 && std::strcmp(record.weight[k], catchRow->weight[entry]) == 0 &&
+                          std::strcmp(record.date[k], today.c_str()) == 0;
+    }
+    EXPECT_TRUE(inSpeciesRecord);
     OcLocationRecord saved[kRecordsPerLocation];
     std::memcpy(saved, g_LocationRecords[kLocation], sizeof saved);
     OcSpeciesRecord savedSpecies[kSpeciesRecords];
