@@ -56,13 +56,6 @@ constexpr int kLocation = e2e::kKeptCatchLocation;
 constexpr int kPlayAfterWorldMs = 1600;
 constexpr const char* kCatchSpecies = "Mahi Mahi";
 
-// The slot of the angler's entry in a record row, or -1.
-int EntryOf(const char (&anglers)[3][9], const char* angler) {
-    for (int k = 0; k < 3; ++k)
-        if (std::strcmp(anglers[k], angler) == 0) return k;
-    return -1;
-}
-
 TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeepsIt) {
     GameRun game;
     game.WriteDeviceRecord(true);
@@ -104,23 +97,17 @@ TEST(MainRoad, ATournamentDayWithAKeptCatchIsSavedInTheRecordsAndAnotherRunKeeps
 
     // The player's own catch among them, with its species, angler, weight
     // and date, and the same entry in its species' all-location record.
-    const OcLocationRecord* catchRow = nullptr;
-    for (const OcLocationRecord& row : g_LocationRecords[kLocation])
-        if (std::strcmp(row.species, kCatchSpecies) == 0) catchRow = &row;
-    ASSERT_NE(catchRow, nullptr);
-    const int entry = EntryOf(catchRow->angler, "ann");
-    ASSERT_GE(entry, 0) << catchRow->angler[0] << " " << catchRow->angler[1] << " " << catchRow->angler[2];
-    const int pounds = std::atoi(catchRow->weight[entry]);
+    const e2e::RecordEntry caught = e2e::LocationRecordOf(kLocation, "ann");
+    ASSERT_EQ(caught.species, kCatchSpecies);
+    const int pounds = std::atoi(caught.weight.c_str());
     EXPECT_GT(pounds, 10);
     EXPECT_LT(pounds, 150);
-    EXPECT_EQ(catchRow->date[entry], today);
+    EXPECT_EQ(caught.date, today);
     bool inSpeciesRecord = false;
-    for (const OcSpeciesRecord& record : g_SpeciesRecords) {
-        if (std::strcmp(record.species, kCatchSpecies) != 0) continue;
-        const int k = EntryOf(record.angler, "ann");
-        inSpeciesRecord = k >= 0 && std::strcmp(record.weight[k], catchRow->weight[entry]) == 0 &&
-                          std::strcmp(record.date[k], today.c_str()) == 0;
-    }
+    for (const OcSpeciesRecord& record : g_SpeciesRecords)
+        for (int k = 0; k < 3; ++k)
+            inSpeciesRecord |= record.species == caught.species && record.angler[k] == std::string("ann") &&
+                               record.weight[k] == caught.weight && record.date[k] == caught.date;
     EXPECT_TRUE(inSpeciesRecord);
     OcLocationRecord saved[kRecordsPerLocation];
     std::memcpy(saved, g_LocationRecords[kLocation], sizeof saved);

@@ -4,14 +4,11 @@
 // so these runs follow real time.
 #include <gtest/gtest.h>
 
-#include "oc/settings/OcSettings.h"
-
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -120,18 +117,9 @@ int NewsPixels(const GameRun& run, const std::string& capture) {
     return count;
 }
 
-// Where an angler's catch is in the location's saved records: its species and
-// weight, or an empty species when no row holds it.
-struct RecordEntry {
-    std::string species, weight;
-};
-RecordEntry RecordOf(const std::filesystem::path& install, int location, const char* angler) {
-    if (!e2e::LoadRecords(install)) return {};
-    for (const OcLocationRecord& row : g_LocationRecords[location])
-        for (int k = 0; k < 3; ++k)
-            if (row.species[0] && std::strcmp(row.angler[k], angler) == 0)
-                return {row.species, row.weight[k]};
-    return {};
+// Where an angler's catch is in the location's saved records.
+e2e::RecordEntry RecordOf(const std::filesystem::path& install, int location, const char* angler) {
+    return e2e::LoadRecords(install) ? e2e::LocationRecordOf(location, angler) : e2e::RecordEntry{};
 }
 
 // The day's result board: its black table where play shows sea and sky.
@@ -210,9 +198,9 @@ struct NetworkDay {
 // A player's kept fish goes from its own day board into its own records, and
 // through the catch message onto the other player's board and so into the
 // other's records too: the same fish, under the catcher's name.
-void ExpectCatchSeenByTheOther(const RecordEntry& own, const char* name, const Player& other) {
+void ExpectCatchSeenByTheOther(const e2e::RecordEntry& own, const char* name, const Player& other) {
     EXPECT_GT(std::atoi(own.weight.c_str()), 1) << own.weight;
-    const RecordEntry seen = RecordOf(other.run->install, e2e::kKeptCatchLocation, name);
+    const e2e::RecordEntry seen = RecordOf(other.run->install, e2e::kKeptCatchLocation, name);
     EXPECT_EQ(seen.species, own.species) << name;
     EXPECT_EQ(seen.weight, own.weight) << name;
 }
@@ -239,8 +227,8 @@ TEST(LanGame, ACatchIsOnTheOtherPlayersBoardAndBothStartTheNextDayTogether) {
         EXPECT_TRUE(Contains(guest.log, "go! MAIN Menu\n")) << guest.log;
         EXPECT_TRUE(IsPlaying(*day.host.run, "host_alone.png"));
         EXPECT_TRUE(Contains(host.log, "go! MAIN Menu\n")) << host.log;
-        const RecordEntry hostKept = RecordOf(day.host.run->install, e2e::kKeptCatchLocation, "hosta");
-        const RecordEntry guestKept = RecordOf(day.guest.run->install, e2e::kKeptCatchLocation, "bobby");
+        const e2e::RecordEntry hostKept = RecordOf(day.host.run->install, e2e::kKeptCatchLocation, "hosta");
+        const e2e::RecordEntry guestKept = RecordOf(day.guest.run->install, e2e::kKeptCatchLocation, "bobby");
         if (hostKept.species.empty() && guestKept.species.empty()) continue;
         if (!hostKept.species.empty()) ExpectCatchSeenByTheOther(hostKept, "hosta", day.guest);
         if (!guestKept.species.empty()) ExpectCatchSeenByTheOther(guestKept, "bobby", day.host);

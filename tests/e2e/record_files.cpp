@@ -40,4 +40,13 @@ bool LoadRecords(const std::filesystem::path& install) {
     return LoadNameAndRecordFiles(0) == 1;
 }
 
+RecordEntry LocationRecordOf(int location, const char* angler) {
+    if (location < 0 || location >= kRecordLocations) return {};
+    for (const OcLocationRecord& row : g_LocationRecords[location])
+        for (int k = 0; k < 3; ++k)
+            if (row.species[0] && std::strcmp(row.angler[k], angler) == 0)
+                return {row.species, row.weight[k], row.date[k]};
+    return {};
+}
+
 }  // namespace e2e

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace e2e {
 
@@ -14,5 +15,12 @@ bool WriteUnsetRecords(const std::filesystem::path& install);
 // The folder's saved record tables into the game's tables; false when the
 // files cannot be loaded.
 bool LoadRecords(const std::filesystem::path& install);
+
+// An angler's entry in a location's loaded record table: its species, weight
+// and date, or an empty species when no row holds it.
+struct RecordEntry {
+    std::string species, weight, date;
+};
+RecordEntry LocationRecordOf(int location, const char* angler);
 
 }  // namespace e2e
