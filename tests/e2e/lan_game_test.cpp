@@ -166,7 +166,8 @@ struct NetworkDay {
             p->run->env["TIDEWAKE_TIME_LIMIT_MS"] = std::to_string(kHostLeaveMs + 120000);
             ASSERT_TRUE(e2e::WriteUnsetRecords(p->run->install));
         }
-        const std::string fishing = e2e::PlayToAKeptCatch(kFishFrom, kFishUntil, e2e::kKeptCatchTrollMs);
+        const std::string fishing = e2e::PlayToAKeptCatch(kFishFrom, kFishUntil, e2e::kKeptCatchTrollMs) +
+                                    e2e::AnswerWhatIsOpen(kFishUntil + 500, kBoardMs - 15000);
 
         MenuScript hostEnd;
         hostEnd.At(kGuestNextMs + 15000).Line("capture host_board.png");

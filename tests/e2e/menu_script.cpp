@@ -24,6 +24,12 @@ constexpr Point kMapSpots[13] = {{56, 258},  {64, 280},  {104, 268}, {126, 288},
                                  {214, 357}, {300, 293}, {316, 339}, {356, 355}, {381, 361},
                                  {36, 285},  {362, 330}, {48, 368}};
 
+// Left puts the catch question's focus on the gaff, Enter answers it (and
+// closes a message, or casts again when nothing is open).
+void LeftThenEnter(std::ostringstream& out, int at) {
+    out << at << " tap LEFT\n" << at + 200 << " tap RETURN\n";
+}
+
 }  // namespace
 
 std::string ShiftScript(const std::string& script, int offset) {
@@ -112,10 +118,16 @@ std::string PlayToAKeptCatch(int start, int fightUntil, int upMs) {
         out << at << " mouse move " << (right ? 40 : -40) << " 0\n";
         right = !right;
         // Enter also casts again after a lost fish and closes a message.
-        if ((at - t) % 3000 == 1000) out << at << " tap LEFT\n" << at + 200 << " tap RETURN\n";
+        if ((at - t) % 3000 == 1000) LeftThenEnter(out, at);
     }
     out << fightUntil << " mouse up 0\n";
     out << (upMs < fightUntil - start ? start + upMs : fightUntil) << " key UP up\n";
+    return out.str();
+}
+
+std::string AnswerWhatIsOpen(int from, int until) {
+    std::ostringstream out;
+    for (int at = from; at < until; at += 3000) LeftThenEnter(out, at);
     return out.str();
 }
 

@@ -61,6 +61,12 @@ inline constexpr int kKeptCatchPlayMs = 280000;
 // catch question's focus on the gaff and answer it.
 std::string PlayToAKeptCatch(int start, int fightUntil, int upMs);
 
+// Left and Enter every three seconds from `from` to `until`. A day's time
+// runs out only when no question or message is open, so a catch question or
+// an escape's message that opened as play stopped would hold the day open
+// for good: this answers the one and closes the other.
+std::string AnswerWhatIsOpen(int from, int until);
+
 // From the moment play stops: Enter now and then for 60 s closes the
 // session-over message (the result board opens), then the result board's Next
 // begins the next day. The board is captured as "board.png"; nextDayAt
