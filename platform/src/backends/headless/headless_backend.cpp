@@ -216,7 +216,8 @@ class HeadlessBackend final : public Backend {
             const uint32_t target = g_virtualNow.load() + ms;
             const uint32_t real = RealNow();
             if (target > real)
-                std::this_thread::sleep_for(std::chrono::microseconds((target - real) * 1000 / realSpeed_));
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(uint64_t{target - real} * 1000 / realSpeed_));
             now = std::max(target, RealNow());
             g_virtualNow.store(now);
         } else {
